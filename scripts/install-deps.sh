@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The one list of Debian packages Velquo needs to build, run and test.
+# Idempotent: installs only what is missing, running `apt-get update` once when it must.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake pkg-config ninja-build
+  # Qt 6 widgets and the xcb platform plugin; SVG for our artwork
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6-dev libgl-dev
+  # phrase store
+  libsqlite3-dev sqlite3
+  # regular expressions
+  libpcre2-dev
+  # JSON, HTTP and download
+  nlohmann-json3-dev libcurl4-openssl-dev
+  # spreadsheets: write .xlsx, read .xlsx (zip + xml), read .xls
+  libxlsxwriter-dev libzip-dev libpugixml-dev libfreexl-dev
+  # the X11 desktop backend: hooks (XRecord, XInput2), synthesis (XTest), clipboard (XFixes)
+  libx11-dev libxtst-dev libxfixes-dev libxi-dev libxext-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # Chinese UI text and emoji artwork
+  fonts-noto-cjk fonts-noto-color-emoji
+  # end-to-end bench: virtual display, window manager, agent's hands, window inspection, screenshots
+  xvfb xauth openbox xdotool x11-utils imagemagick
+  # workbook fixtures and the local test servers (Debian's python, not the first on PATH)
+  python3-openpyxl openssl
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
