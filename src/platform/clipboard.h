@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velquo {
+
+// One clipboard content made of several formats, set at once.
+struct ClipboardContent {
+  std::optional<std::string> text;  // UTF-8 text
+  std::vector<std::string> files;   // offered as a file list (text/uri-list and friends)
+  std::vector<std::pair<std::string, std::string>> formats;  // named format → bytes
+};
+
+// The desktop clipboard. Usable from any thread; calls from workers are carried out on the
+// UI thread, which owns the clipboard.
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  // Replaces the whole clipboard content; false when the clipboard could not be taken.
+  virtual bool Set(const ClipboardContent& content) = 0;
+  virtual std::optional<std::string> Text() = 0;
+  virtual std::optional<std::string> Format(const std::string& name) = 0;
+  virtual bool HasFormat(const std::string& name) = 0;
+  // Grows by one with every change of the clipboard, ours or another application's.
+  virtual std::uint64_t ChangeCount() = 0;
+  // Blocks (never on the UI thread) until the clipboard changes after `since`, or `timeout`.
+  virtual bool WaitForChange(std::uint64_t since, std::chrono::milliseconds timeout) = 0;
+  // Blocks (never on the UI thread) until another application has fetched a format of the
+  // content we set last, or `timeout`; true when it did.
+  virtual bool WaitUntilFetched(std::chrono::milliseconds timeout) = 0;
+};
+
+}  // namespace velquo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/shell.h"
+
+namespace velquo {
+
+// Records every notice and dialog; answers dialogs from scripted queues (a dismissed dialog,
+// index -1, when the queue is empty).
+class FakeShell : public Shell {
+ public:
+  struct Toast {
+    std::string kind;
+    std::string text;
+    int size = 0;
+  };
+
+  void ShowToast(std::string_view kind, std::string_view text, int size = 0) override;
+  void CloseToast() override;
+  int AskMessage(const MessageRequest& request) override;
+  InputAnswer AskInput(const InputRequest& request) override;
+  std::string AskOpenFile(const FileDialogRequest& request) override;
+  std::string AskSaveFile(const FileDialogRequest& request) override;
+  void ShowInFolder(const std::string& path) override;
+  bool OpenAddress(const std::string& url) override;
+  std::vector<WindowId> OwnWindows() override;
+
+  // Scripting.
+  void AnswerMessage(int button);
+  void AnswerInput(InputAnswer answer);
+  void AnswerFile(std::string path);
+  void SetOwnWindows(std::vector<WindowId> windows);
+
+  // What happened.
+  std::vector<Toast> Toasts() const;
+  std::vector<MessageRequest> Messages() const;
+  std::vector<InputRequest> Inputs() const;
+  std::vector<FileDialogRequest> FileDialogs() const;
+  std::vector<std::string> ShownInFolder() const;
+  std::vector<std::string> OpenedAddresses() const;
+  int ToastsClosed() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Toast> toasts_;
+  int toastsClosed_ = 0;
+  std::vector<MessageRequest> messages_;
+  std::vector<InputRequest> inputs_;
+  std::vector<FileDialogRequest> fileDialogs_;
+  std::vector<std::string> shownInFolder_;
+  std::vector<std::string> openedAddresses_;
+  std::deque<int> messageAnswers_;
+  std::deque<InputAnswer> inputAnswers_;
+  std::deque<std::string> fileAnswers_;
+  std::vector<WindowId> ownWindows_;
+};
+
+}  // namespace velquo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/geometry.h"
+
+namespace velquo {
+
+struct MouseEvent {
+  enum class Kind { LeftDown, LeftUp, RightDown, RightUp, Move };
+  Kind kind = Kind::LeftDown;
+  Point pos;  // the pointer position at the event
+};
+
+// Sees every mouse event on the desktop, whichever application gets it, without swallowing
+// or delaying any. Callbacks arrive on the UI thread. Installing while installed changes
+// nothing but the callback.
+class GlobalMouseHook {
+ public:
+  using Callback = std::function<void(const MouseEvent&)>;
+  virtual ~GlobalMouseHook() = default;
+  virtual bool Install(Callback callback) = 0;
+  virtual void Remove() = 0;
+  virtual bool Installed() const = 0;
+};
+
+}  // namespace velquo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/geometry.h"
+
+namespace velquo {
+
+// Other applications' windows, as the behaviour code needs to see them.
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+  virtual Point CursorPos() = 0;
+  // The deepest window under a screen point; 0 when none.
+  virtual WindowId WindowAt(Point p) = 0;
+  // The top-level client window that owns `w`, following the transient-for owner chain.
+  virtual WindowId RootOwner(WindowId w) = 0;
+  // The class part of WM_CLASS; empty when unknown.
+  virtual std::string ClassName(WindowId w) = 0;
+  // Owning process id; 0 when unknown.
+  virtual int ProcessId(WindowId w) = 0;
+  // Outer frame rectangle (decorations included).
+  virtual std::optional<Rect> FrameRect(WindowId w) = 0;
+  virtual bool Exists(WindowId w) = 0;
+  virtual bool IsMinimized(WindowId w) = 0;
+  // Desktop, panel and dock windows and the root window: the shell, not an application.
+  virtual bool IsDesktopOrPanel(WindowId w) = 0;
+  // Brings `w` to the front with keyboard focus; false when the window is gone.
+  virtual bool Activate(WindowId w) = 0;
+};
+
+}  // namespace velquo
