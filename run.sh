@@ -7,4 +7,25 @@ cd "$(dirname "$0")"
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELQUO_BUILD_TESTS=OFF -DVELQUO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target velquo
-exec "$build/src/app/velquo" "$@"
+velquo="$build/src/app/velquo"
+
+# The desktop program needs an X display; without one, bring up a virtual one with a window
+# manager so Velquo still runs (for a look through a screenshot or a VNC viewer).
+if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ]; then
+  exec 3>&1
+  xvfb_pid=""
+  wm_pid=""
+  cleanup() { kill $wm_pid $xvfb_pid 2>/dev/null || true; }
+  trap cleanup EXIT
+  Xvfb -displayfd 4 -screen 0 1280x800x24 -nolisten tcp 4>/tmp/velquo-display.$$ &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [ -s /tmp/velquo-display.$$ ] && break; sleep 0.1; done
+  export DISPLAY=":$(cat /tmp/velquo-display.$$)"
+  rm -f /tmp/velquo-display.$$
+  echo "run.sh: no X display found; started a virtual display $DISPLAY (Xvfb) for Velquo"
+  openbox >/dev/null 2>&1 &
+  wm_pid=$!
+  "$velquo"
+  exit $?
+fi
+exec "$velquo" "$@"
