@@ -12,7 +12,6 @@ velquo="$build/src/app/velquo"
 # The desktop program needs an X display; without one, bring up a virtual one with a window
 # manager so Velquo still runs (for a look through a screenshot or a VNC viewer).
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ]; then
-  exec 3>&1
   xvfb_pid=""
   wm_pid=""
   cleanup() { kill $wm_pid $xvfb_pid 2>/dev/null || true; }
