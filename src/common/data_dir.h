@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace velquo {
+
+// Directory that holds the running executable.
+std::filesystem::path ProgramDir();
+
+// Where the database file `data` and the `icon` folder live, first match wins:
+// `commandLineDir` (--data-dir) when not empty; $VELQUO_DATA_DIR when set and not empty; the
+// program directory when it is writable (portable use); $XDG_DATA_HOME/velquo, with
+// ~/.local/share as the XDG default.
+std::filesystem::path ResolveDataDir(const std::string& commandLineDir = {});
+
+// Creates `dir` (and its parents) when missing; false with a message in `error` when it cannot
+// be created or is not a directory.
+bool EnsureDataDir(const std::filesystem::path& dir, std::string* error);
+
+}  // namespace velquo

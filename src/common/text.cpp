@@ -1,0 +1,160 @@
+#include "common/text.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace velquo {
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// One converter per thread: iconv descriptors carry shift state and must not be shared.
+class Gb18030Converter {
+ public:
+  Gb18030Converter() : cd_(iconv_open("GB18030", "UTF-8")) {}
+  ~Gb18030Converter() {
+    if (valid()) iconv_close(cd_);
+  }
+  Gb18030Converter(const Gb18030Converter&) = delete;
+  Gb18030Converter& operator=(const Gb18030Converter&) = delete;
+
+  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  std::size_t Length(std::string_view utf8) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    std::size_t total = 0;
+    char buffer[1024];
+    while (inLeft > 0) {
+      char* out = buffer;
+      std::size_t outLeft = sizeof buffer;
+      std::size_t rc = iconv(cd_, &in, &inLeft, &out, &outLeft);
+      total += sizeof buffer - outLeft;
+      if (rc != static_cast<std::size_t>(-1)) break;
+      if (errno == E2BIG) continue;
+      // Invalid or truncated UTF-8: count the byte as one and go on after it.
+      ++total;
+      ++in;
+      --inLeft;
+      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    }
+    return total;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+}  // namespace
+
+std::size_t Gb18030Length(std::string_view utf8) {
+  if (IsAscii(utf8)) return utf8.size();
+  thread_local Gb18030Converter converter;
+  if (!converter.valid()) return utf8.size();
+  return converter.Length(utf8);
+}
+
+std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from) {
+  if (from > text.size()) return std::string_view::npos;
+  if (what.empty()) return from;
+  if (what.size() > text.size()) return std::string_view::npos;
+  const char first = LowerAscii(what[0]);
+  const std::size_t last = text.size() - what.size();
+  for (std::size_t i = from; i <= last; ++i) {
+    if (LowerAscii(text[i]) != first) continue;
+    if (EqualsNoCase(text.substr(i + 1, what.size() - 1), what.substr(1))) return i;
+  }
+  return std::string_view::npos;
+}
+
+namespace {
+
+std::string Replace(std::string_view text, std::string_view what, std::string_view with,
+                    bool all) {
+  if (what.empty()) return std::string(text);
+  std::string result;
+  result.reserve(text.size());
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t hit = FindNoCase(text, what, pos);
+    if (hit == std::string_view::npos) break;
+    result.append(text.substr(pos, hit - pos));
+    result.append(with);
+    pos = hit + what.size();
+    if (!all) break;
+  }
+  result.append(text.substr(pos));
+  return result;
+}
+
+std::vector<std::string> SplitPieces(std::string_view text, std::string_view separator,
+                                     bool skipEmpty) {
+  std::vector<std::string> pieces;
+  if (separator.empty()) {
+    if (!text.empty()) pieces.emplace_back(text);
+    return pieces;
+  }
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t hit = text.find(separator, pos);
+    if (hit == std::string_view::npos) break;
+    if (!skipEmpty || hit > pos) pieces.emplace_back(text.substr(pos, hit - pos));
+    pos = hit + separator.size();
+  }
+  if (pos < text.size()) pieces.emplace_back(text.substr(pos));
+  return pieces;
+}
+
+}  // namespace
+
+std::string ReplaceAllNoCase(std::string_view text, std::string_view what,
+                             std::string_view with) {
+  return Replace(text, what, with, true);
+}
+
+std::string ReplaceFirstNoCase(std::string_view text, std::string_view what,
+                               std::string_view with) {
+  return Replace(text, what, with, false);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+std::vector<std::string> Split(std::string_view text, std::string_view separator) {
+  return SplitPieces(text, separator, false);
+}
+
+std::vector<std::string> SplitSkipEmpty(std::string_view text, std::string_view separator) {
+  return SplitPieces(text, separator, true);
+}
+
+std::string TrimSpaces(std::string_view text) {
+  std::size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  std::size_t end = text.find_last_not_of(' ');
+  return std::string(text.substr(begin, end - begin + 1));
+}
+
+}  // namespace velquo
