@@ -1,0 +1,71 @@
+#include "platform/fake/fake_clipboard.h"
+
+namespace velquo {
+
+bool FakeClipboard::Set(const ClipboardContent& content) {
+  {
+    std::lock_guard lock(mutex_);
+    if (failSets_) return false;
+    content_ = content;
+    ++changeCount_;
+    ++setCount_;
+    fetched_ = false;
+  }
+  changed_.notify_all();
+  return true;
+}
+
+std::optional<std::string> FakeClipboard::Text() {
+  std::lock_guard lock(mutex_);
+  return content_.text;
+}
+
+std::optional<std::string> FakeClipboard::Format(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [formatName, bytes] : content_.formats) {
+    if (formatName == name) return bytes;
+  }
+  return std::nullopt;
+}
+
+bool FakeClipboard::HasFormat(const std::string& name) { return Format(name).has_value(); }
+
+std::uint64_t FakeClipboard::ChangeCount() {
+  std::lock_guard lock(mutex_);
+  return changeCount_;
+}
+
+bool FakeClipboard::WaitForChange(std::uint64_t since, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return changeCount_ != since; });
+}
+
+bool FakeClipboard::WaitUntilFetched(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return fetched_; });
+}
+
+void FakeClipboard::FailSets(bool fail) {
+  std::lock_guard lock(mutex_);
+  failSets_ = fail;
+}
+
+void FakeClipboard::MarkFetched() {
+  {
+    std::lock_guard lock(mutex_);
+    fetched_ = true;
+  }
+  changed_.notify_all();
+}
+
+ClipboardContent FakeClipboard::Content() const {
+  std::lock_guard lock(mutex_);
+  return content_;
+}
+
+int FakeClipboard::SetCount() const {
+  std::lock_guard lock(mutex_);
+  return setCount_;
+}
+
+}  // namespace velquo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/clipboard.h"
+
+namespace velquo {
+
+// A clipboard in memory. Its content is what was set last, by the code under test or by the
+// test itself standing in for another application.
+class FakeClipboard : public Clipboard {
+ public:
+  bool Set(const ClipboardContent& content) override;
+  std::optional<std::string> Text() override;
+  std::optional<std::string> Format(const std::string& name) override;
+  bool HasFormat(const std::string& name) override;
+  std::uint64_t ChangeCount() override;
+  bool WaitForChange(std::uint64_t since, std::chrono::milliseconds timeout) override;
+  bool WaitUntilFetched(std::chrono::milliseconds timeout) override;
+
+  // Scripting.
+  void FailSets(bool fail);       // Set refuses (the clipboard cannot be taken)
+  void MarkFetched();             // another application fetched the content set last
+
+  // What happened.
+  ClipboardContent Content() const;
+  int SetCount() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  ClipboardContent content_;
+  std::uint64_t changeCount_ = 0;
+  int setCount_ = 0;
+  bool failSets_ = false;
+  bool fetched_ = false;
+};
+
+}  // namespace velquo
