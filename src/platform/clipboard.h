@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,6 +29,9 @@ class Clipboard {
   virtual bool HasFormat(const std::string& name) = 0;
   // Grows by one with every change of the clipboard, ours or another application's.
   virtual std::uint64_t ChangeCount() = 0;
+  // Calls `callback` on the UI thread after every later change; returns an id for Unwatch.
+  virtual int WatchChanges(std::function<void()> callback) = 0;
+  virtual void UnwatchChanges(int id) = 0;
   // Blocks (never on the UI thread) until the clipboard changes after `since`, or `timeout`.
   virtual bool WaitForChange(std::uint64_t since, std::chrono::milliseconds timeout) = 0;
   // Blocks (never on the UI thread) until another application has fetched a format of the

@@ -7,13 +7,13 @@
 namespace velquo {
 
 struct MouseEvent {
-  enum class Kind { LeftDown, LeftUp, RightDown, RightUp, Move };
+  enum class Kind { LeftDown, LeftUp, RightDown, RightUp };
   Kind kind = Kind::LeftDown;
   Point pos;  // the pointer position at the event
 };
 
-// Sees every mouse event on the desktop, whichever application gets it, without swallowing
-// or delaying any. Callbacks arrive on the UI thread. Installing while installed changes
+// Sees every button press and release on the desktop, whichever application gets it,
+// without swallowing or delaying any (pointer motion is not reported: nothing needs it). Callbacks arrive on the UI thread. Installing while installed changes
 // nothing but the callback.
 class GlobalMouseHook {
  public:

@@ -16,9 +16,10 @@ class WindowSystem {
   virtual WindowId WindowAt(Point p) = 0;
   // The top-level client window that owns `w`, following the transient-for owner chain.
   virtual WindowId RootOwner(WindowId w) = 0;
-  // The class part of WM_CLASS; empty when unknown.
+  // The class part of WM_CLASS of `w`, or of the client window holding it when `w` itself has
+  // none (sub-windows and window-manager frames carry no class); empty when unknown.
   virtual std::string ClassName(WindowId w) = 0;
-  // Owning process id; 0 when unknown.
+  // Owning process id, found the same way as the class; 0 when unknown.
   virtual int ProcessId(WindowId w) = 0;
   // Outer frame rectangle (decorations included).
   virtual std::optional<Rect> FrameRect(WindowId w) = 0;
@@ -28,6 +29,9 @@ class WindowSystem {
   virtual bool IsDesktopOrPanel(WindowId w) = 0;
   // Brings `w` to the front with keyboard focus; false when the window is gone.
   virtual bool Activate(WindowId w) = 0;
+  // Gives one of our own top-level windows its class name; call it before the window is
+  // first shown, since window managers read the class when a window is mapped.
+  virtual void SetClassName(WindowId w, const std::string& className) = 0;
 };
 
 }  // namespace velquo
