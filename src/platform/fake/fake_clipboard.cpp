@@ -3,6 +3,7 @@
 namespace velquo {
 
 bool FakeClipboard::Set(const ClipboardContent& content) {
+  std::vector<std::function<void()>> watchers;
   {
     std::lock_guard lock(mutex_);
     if (failSets_) return false;
@@ -10,8 +11,10 @@ bool FakeClipboard::Set(const ClipboardContent& content) {
     ++changeCount_;
     ++setCount_;
     fetched_ = false;
+    for (const auto& [id, watcher] : watchers_) watchers.push_back(watcher);
   }
   changed_.notify_all();
+  for (const auto& watcher : watchers) watcher();
   return true;
 }
 
@@ -33,6 +36,17 @@ bool FakeClipboard::HasFormat(const std::string& name) { return Format(name).has
 std::uint64_t FakeClipboard::ChangeCount() {
   std::lock_guard lock(mutex_);
   return changeCount_;
+}
+
+int FakeClipboard::WatchChanges(std::function<void()> callback) {
+  std::lock_guard lock(mutex_);
+  watchers_.emplace(nextWatcher_, std::move(callback));
+  return nextWatcher_++;
+}
+
+void FakeClipboard::UnwatchChanges(int id) {
+  std::lock_guard lock(mutex_);
+  watchers_.erase(id);
 }
 
 bool FakeClipboard::WaitForChange(std::uint64_t since, std::chrono::milliseconds timeout) {

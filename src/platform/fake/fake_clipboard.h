@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 #include "platform/clipboard.h"
@@ -8,7 +9,8 @@
 namespace velquo {
 
 // A clipboard in memory. Its content is what was set last, by the code under test or by the
-// test itself standing in for another application.
+// test itself standing in for another application. Change watchers are called at once, on
+// the thread that changed the content.
 class FakeClipboard : public Clipboard {
  public:
   bool Set(const ClipboardContent& content) override;
@@ -16,6 +18,8 @@ class FakeClipboard : public Clipboard {
   std::optional<std::string> Format(const std::string& name) override;
   bool HasFormat(const std::string& name) override;
   std::uint64_t ChangeCount() override;
+  int WatchChanges(std::function<void()> callback) override;
+  void UnwatchChanges(int id) override;
   bool WaitForChange(std::uint64_t since, std::chrono::milliseconds timeout) override;
   bool WaitUntilFetched(std::chrono::milliseconds timeout) override;
 
@@ -35,6 +39,8 @@ class FakeClipboard : public Clipboard {
   int setCount_ = 0;
   bool failSets_ = false;
   bool fetched_ = false;
+  std::map<int, std::function<void()>> watchers_;
+  int nextWatcher_ = 1;
 };
 
 }  // namespace velquo
