@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velquo {
+
+// One phrase found by a search; ids and categories are not kept.
+struct MatchEntry {
+  std::string title;
+  std::string content;
+  std::string file;
+
+  bool operator==(const MatchEntry&) const = default;
+};
+
+// The outcome of one search: the cleaned keyword and the matching phrases in table order.
+struct MatchResultSet {
+  std::string keyword;
+  std::vector<MatchEntry> matches;
+
+  int Count() const { return static_cast<int>(matches.size()); }
+};
+
+}  // namespace velquo

@@ -1,0 +1,49 @@
+#include "store/phrase_search.h"
+
+#include "common/regex_matcher.h"
+#include "common/text.h"
+#include "platform/shell.h"
+#include "platform/ui_thread.h"
+#include "store/phrase_store.h"
+
+namespace velquo {
+
+std::string CleanKeyword(std::string_view raw) {
+  std::string keyword = TrimSpaces(raw);
+  if (keyword.starts_with("\r\n")) keyword.erase(0, 2);
+  if (keyword.ends_with("\r\n")) keyword.erase(keyword.size() - 2);
+  return RegexMatcher("(?:^\r|\n$)", keyword).Replace("");
+}
+
+PhraseSearch::PhraseSearch(PhraseStore& store, Shell& shell, UiThread& uiThread)
+    : store_(store),
+      shell_(shell),
+      uiThread_(uiThread),
+      results_(std::make_shared<const MatchResultSet>()) {}
+
+std::shared_ptr<const MatchResultSet> PhraseSearch::Rebuild(std::string_view keyword) {
+  auto fresh = std::make_shared<const MatchResultSet>(store_.SearchPhrases(keyword));
+  std::lock_guard lock(mutex_);
+  results_ = fresh;
+  return fresh;
+}
+
+void PhraseSearch::SearchPhrases(std::string_view keyword) { Rebuild(keyword); }
+
+void PhraseSearch::SearchForSelection(std::string_view raw) {
+  const std::string keyword = CleanKeyword(raw);
+  // The set keeps the previous keyword together with the previous matches.
+  if (keyword.empty()) return;
+  if (Rebuild(keyword)->Count() < 1) {
+    shell_.ShowToast(notice::kError, keyword + std::string(kNoMatchText));
+  } else {
+    uiThread_.PostMessage(MainMessage::ShowMatches);
+  }
+}
+
+std::shared_ptr<const MatchResultSet> PhraseSearch::Results() const {
+  std::lock_guard lock(mutex_);
+  return results_;
+}
+
+}  // namespace velquo

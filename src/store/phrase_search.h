@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "store/match_result_set.h"
+
+namespace velquo {
+
+class PhraseStore;
+class Shell;
+class UiThread;
+
+// Turns selected text into a search keyword: spaces (0x20) trimmed at both ends, one CR LF
+// removed at the start and one at the end, then a CR at any line start and an LF at any line
+// end removed.
+std::string CleanKeyword(std::string_view raw);
+
+// Searches for selected text and publishes the latest result set. The set is built aside and
+// swapped in under a lock, so a reader keeps a consistent snapshot while a newer search runs.
+class PhraseSearch {
+ public:
+  PhraseSearch(PhraseStore& store, Shell& shell, UiThread& uiThread);
+
+  // Rebuilds the result set for a cleaned, non-empty keyword.
+  void SearchPhrases(std::string_view keyword);
+  // Cleans `raw`; an empty keyword changes nothing. Otherwise searches, then shows the
+  // no-match notice or posts MainMessage::ShowMatches. Meant for a worker thread.
+  void SearchForSelection(std::string_view raw);
+
+  // The latest result set (empty before the first search); never null.
+  std::shared_ptr<const MatchResultSet> Results() const;
+
+  static constexpr std::string_view kNoMatchText = " 没有匹配内容，建议添加相应短语或换个词";
+
+ private:
+  std::shared_ptr<const MatchResultSet> Rebuild(std::string_view keyword);
+
+  PhraseStore& store_;
+  Shell& shell_;
+  UiThread& uiThread_;
+  mutable std::mutex mutex_;
+  std::shared_ptr<const MatchResultSet> results_;
+};
+
+}  // namespace velquo

@@ -1,0 +1,361 @@
+#include "store/phrase_store.h"
+
+#include <unordered_map>
+#include <utility>
+
+#include "platform/shell.h"
+#include "store/seed_content.h"
+
+namespace velquo {
+namespace {
+
+constexpr std::string_view kOpenFailure = "数据文件无法打开：";
+
+}  // namespace
+
+bool PhraseStore::StartUp(const std::filesystem::path& dataDir) {
+  {
+    std::lock_guard lock(dbMutex_);
+    dataFile_ = dataDir / kFileName;
+    startUpError_.clear();
+    startUpErrorShown_ = false;
+
+    // An existing file is only ever opened, never created anew, so a file that is not a
+    // database survives for the agent to rescue; the probe reads its header.
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(dataFile_, ec);
+    const bool opened = exists ? !std::filesystem::is_directory(dataFile_, ec) &&
+                                     sql_.Open(dataFile_)
+                               : sql_.OpenForCreation(dataFile_);
+    if (!opened || !sql_.Exec("PRAGMA schema_version")) {
+      sql_.Close();
+      startUpError_ = std::string(kOpenFailure) + dataFile_.string();
+    } else {
+      CreateTables();
+      Seed();
+    }
+  }
+  LoadCategories();
+  std::vector<Category> categories = Categories();
+  LoadPhrases(categories.empty() ? 0 : categories.front().id);
+  LoadTargetApps();
+  return IsOpen();
+}
+
+bool PhraseStore::IsOpen() const {
+  std::lock_guard lock(dbMutex_);
+  return sql_.IsOpen();
+}
+
+std::string PhraseStore::StartUpError() const {
+  std::lock_guard lock(dbMutex_);
+  return startUpError_;
+}
+
+bool PhraseStore::ReportStartUpError(Shell& shell) {
+  std::string text;
+  {
+    std::lock_guard lock(dbMutex_);
+    if (startUpError_.empty() || startUpErrorShown_) return false;
+    startUpErrorShown_ = true;
+    text = startUpError_;
+  }
+  shell.ShowToast(notice::kError, text);
+  return true;
+}
+
+void PhraseStore::CreateTables() {
+  // On an existing database these fail because the tables exist; the tables are kept as
+  // they are.
+  sql_.Exec("CREATE TABLE class (id INTEGER PRIMARY KEY, title TEXT)");
+  sql_.Exec("CREATE TABLE huashu (id INTEGER PRIMARY KEY, title TEXT,content TEXT,file TEXT,"
+            "class INT)");
+  sql_.Exec("CREATE TABLE applist (id INTEGER PRIMARY KEY, name TEXT, path TEXT, cmd TEXT, "
+            "follow TEXT)");
+}
+
+bool PhraseStore::TableIsEmpty(std::string_view table) {
+  ResultCursor cursor = sql_.Query("select * from " + std::string(table));
+  return !cursor.Next();
+}
+
+void PhraseStore::Seed() {
+  // Each table is checked on its own: an emptied phrase table is seeded again whatever
+  // categories exist, and `applist` is never seeded.
+  if (TableIsEmpty("class")) {
+    for (const std::string& title : SeedCategoryTitles()) {
+      sql_.Insert("class", "title", "?", {title});
+    }
+  }
+  if (TableIsEmpty("huashu")) {
+    sql_.Begin();
+    for (const SeedPhrase& phrase : SeedPhrases()) {
+      sql_.Insert("huashu", "title,content,class", "?,?,?",
+                  {phrase.title, phrase.content, std::int64_t{phrase.classId}});
+    }
+    sql_.Commit();
+  }
+}
+
+PhraseCache PhraseStore::Cache() const {
+  std::lock_guard lock(cacheMutex_);
+  return cache_;
+}
+
+std::vector<Category> PhraseStore::Categories() const {
+  std::lock_guard lock(cacheMutex_);
+  return cache_.categories;
+}
+
+std::vector<Phrase> PhraseStore::Phrases() const {
+  std::lock_guard lock(cacheMutex_);
+  return cache_.phrases;
+}
+
+int PhraseStore::PhrasesClassId() const {
+  std::lock_guard lock(cacheMutex_);
+  return cache_.phrasesClassId;
+}
+
+std::vector<TargetApp> PhraseStore::TargetApps() const {
+  std::lock_guard lock(cacheMutex_);
+  return cache_.targetApps;
+}
+
+std::vector<Category> PhraseStore::QueryCategories() {
+  std::vector<Category> rows;
+  ResultCursor cursor = sql_.Query("select * from class");
+  while (cursor.Next()) rows.push_back({cursor.IntColumn("id"), cursor.TextColumn("title")});
+  return rows;
+}
+
+std::vector<Phrase> PhraseStore::QueryPhrases(std::string_view sql,
+                                              std::initializer_list<SqlValue> params) {
+  std::vector<Phrase> rows;
+  ResultCursor cursor = sql_.Query(sql, params);
+  while (cursor.Next()) {
+    rows.push_back({cursor.IntColumn("id"), cursor.TextColumn("title"),
+                    cursor.TextColumn("content"), cursor.TextColumn("file"),
+                    cursor.IntColumn("class")});
+  }
+  return rows;
+}
+
+void PhraseStore::LoadCategoriesLocked() {
+  std::vector<Category> rows = QueryCategories();
+  std::lock_guard lock(cacheMutex_);
+  cache_.categories = std::move(rows);
+}
+
+void PhraseStore::LoadPhrasesLocked(int classId) {
+  std::vector<Phrase> rows =
+      QueryPhrases("select * from huashu where class=?", {std::int64_t{classId}});
+  std::lock_guard lock(cacheMutex_);
+  cache_.phrases = std::move(rows);
+  cache_.phrasesClassId = classId;
+}
+
+void PhraseStore::LoadTargetAppsLocked() {
+  std::vector<TargetApp> rows;
+  ResultCursor cursor = sql_.Query("select * from applist");
+  while (cursor.Next()) {
+    rows.push_back({cursor.IntColumn("id"), cursor.TextColumn("name"), cursor.TextColumn("path"),
+                    cursor.TextColumn("cmd"), cursor.TextColumn("follow")});
+  }
+  std::lock_guard lock(cacheMutex_);
+  cache_.targetApps = std::move(rows);
+}
+
+void PhraseStore::LoadCategories() {
+  std::lock_guard lock(dbMutex_);
+  LoadCategoriesLocked();
+}
+
+void PhraseStore::LoadPhrases(int classId) {
+  std::lock_guard lock(dbMutex_);
+  LoadPhrasesLocked(classId);
+}
+
+void PhraseStore::LoadTargetApps() {
+  std::lock_guard lock(dbMutex_);
+  LoadTargetAppsLocked();
+}
+
+int PhraseStore::AddCategory(std::string_view title) {
+  std::lock_guard lock(dbMutex_);
+  int id = 0;
+  sql_.Insert("class", "title", "?", {title}, &id);
+  LoadCategoriesLocked();
+  LoadPhrasesLocked(id);
+  return id;
+}
+
+void PhraseStore::RenameCategory(int id, std::string_view title) {
+  std::lock_guard lock(dbMutex_);
+  sql_.Update("class", "title=?", "id=?", {title, std::int64_t{id}});
+  LoadCategoriesLocked();
+}
+
+void PhraseStore::DeleteCategory(int id, int nextClassId) {
+  std::lock_guard lock(dbMutex_);
+  sql_.Remove("class", "id=?", {std::int64_t{id}});
+  sql_.Remove("huashu", "class=?", {std::int64_t{id}});
+  sql_.Exec("VACUUM");
+  LoadCategoriesLocked();
+  LoadPhrasesLocked(nextClassId);
+}
+
+void PhraseStore::AddPhrase(std::string_view title, std::string_view content,
+                            std::string_view file, int classId) {
+  std::lock_guard lock(dbMutex_);
+  sql_.Insert("huashu", "title,content,file,class", "?,?,?,?",
+              {title, content, file, std::int64_t{classId}});
+  LoadPhrasesLocked(classId);
+}
+
+void PhraseStore::UpdatePhrase(int id, std::string_view title, std::string_view content,
+                               std::string_view file, int classId, int showClassId) {
+  std::lock_guard lock(dbMutex_);
+  sql_.Update("huashu", "title=?,content=?,file=?,class=?", "id=?",
+              {title, content, file, std::int64_t{classId}, std::int64_t{id}});
+  LoadPhrasesLocked(showClassId);
+  LoadCategoriesLocked();
+}
+
+void PhraseStore::DeletePhrase(int id) {
+  std::lock_guard lock(dbMutex_);
+  sql_.Remove("huashu", "id=?", {std::int64_t{id}});
+}
+
+int PhraseStore::AddTargetApp(std::string_view name, std::string_view path,
+                              std::string_view cmd) {
+  std::lock_guard lock(dbMutex_);
+  int id = 0;
+  sql_.Insert("applist", "name,path,cmd", "?,?,?", {name, path, cmd}, &id);
+  LoadTargetAppsLocked();
+  return id;
+}
+
+void PhraseStore::SetTargetAppCmd(int id, std::string_view cmd) {
+  std::lock_guard lock(dbMutex_);
+  sql_.Update("applist", "cmd=?", "id=?", {cmd, std::int64_t{id}});
+  LoadTargetAppsLocked();
+}
+
+void PhraseStore::SetTargetAppFollow(int id, bool follow) {
+  std::lock_guard lock(dbMutex_);
+  sql_.Update("applist", "follow=?", "id=?",
+              {std::string_view(follow ? "true" : "false"), std::int64_t{id}});
+  LoadTargetAppsLocked();
+}
+
+void PhraseStore::DeleteTargetApp(int id) {
+  std::lock_guard lock(dbMutex_);
+  sql_.Remove("applist", "id=?", {std::int64_t{id}});
+  LoadTargetAppsLocked();
+}
+
+bool PhraseStore::ClearTablesLocked() {
+  bool ok = sql_.Exec("DELETE FROM class");
+  return sql_.Exec("DELETE FROM huashu") && ok;
+}
+
+bool PhraseStore::ClearLibrary() {
+  std::lock_guard lock(dbMutex_);
+  bool ok = ClearTablesLocked();
+  sql_.Exec("VACUUM");
+  return ok;
+}
+
+int PhraseStore::FindOrAddCategoryLocked(std::string_view title) {
+  {
+    ResultCursor cursor = sql_.Query("select * from class where title=?", {title});
+    if (cursor.Next()) return cursor.IntColumn("id");
+  }
+  int id = 0;
+  sql_.Insert("class", "title", "?", {title}, &id);
+  return id;
+}
+
+int PhraseStore::FindOrAddCategory(std::string_view title) {
+  std::lock_guard lock(dbMutex_);
+  return FindOrAddCategoryLocked(title);
+}
+
+bool PhraseStore::InsertImported(const Phrase& row) {
+  return sql_.Exec("insert into huashu (title,content,file,class) values(?,?,?,?)",
+                   {row.title, row.content, row.file, std::int64_t{row.classId}});
+}
+
+bool PhraseStore::Fail(std::string* error) {
+  if (error) {
+    *error = sql_.IsOpen()             ? sql_.LastError()
+             : startUpError_.empty() ? std::string(kOpenFailure) + dataFile_.string()
+                                     : startUpError_;
+  }
+  if (sql_.IsOpen()) sql_.Rollback();
+  return false;
+}
+
+bool PhraseStore::ImportPhrases(const std::vector<Phrase>& rows, std::string* error) {
+  std::lock_guard lock(dbMutex_);
+  if (!sql_.Begin()) return Fail(error);
+  for (const Phrase& row : rows) {
+    if (!InsertImported(row)) return Fail(error);
+  }
+  return sql_.Commit() || Fail(error);
+}
+
+bool PhraseStore::ImportLibrary(const std::vector<ImportRow>& rows, ImportMode mode,
+                                std::string* error) {
+  std::lock_guard lock(dbMutex_);
+  if (!sql_.Begin()) return Fail(error);
+  if (mode == ImportMode::Replace && !ClearTablesLocked()) return Fail(error);
+
+  // Each distinct title is resolved once, in order of first appearance.
+  std::unordered_map<std::string_view, int> ids;
+  for (const ImportRow& row : rows) {
+    if (ids.contains(row.category)) continue;
+    int id = FindOrAddCategoryLocked(row.category);
+    if (id == 0) return Fail(error);
+    ids.emplace(row.category, id);
+  }
+  for (const ImportRow& row : rows) {
+    if (!InsertImported({0, row.title, row.content, row.file, ids.at(row.category)})) {
+      return Fail(error);
+    }
+  }
+  if (!sql_.Commit()) return Fail(error);
+  // Compaction cannot run inside a transaction; it follows the committed clear.
+  if (mode == ImportMode::Replace) sql_.Exec("VACUUM");
+  return true;
+}
+
+std::vector<Phrase> PhraseStore::ExportPhrases() {
+  std::lock_guard lock(dbMutex_);
+  return QueryPhrases("select * from huashu ORDER BY class ASC", {});
+}
+
+std::string PhraseStore::CategoryTitle(int id) {
+  std::lock_guard lock(dbMutex_);
+  ResultCursor cursor = sql_.Query("select * from class where id=?", {std::int64_t{id}});
+  return cursor.Next() ? cursor.TextColumn("title") : std::string();
+}
+
+MatchResultSet PhraseStore::SearchPhrases(std::string_view keyword) {
+  MatchResultSet result;
+  result.keyword = keyword;
+  // The keyword is bound, so quotes in it are plain text, while "%" and "_" in it still act
+  // as LIKE wildcards.
+  const std::string pattern = "%" + result.keyword + "%";
+  std::lock_guard lock(dbMutex_);
+  ResultCursor cursor = sql_.Query("select * from huashu where content like ? or title like ?",
+                                   {pattern, pattern});
+  while (cursor.Next()) {
+    result.matches.push_back(
+        {cursor.TextColumn("title"), cursor.TextColumn("content"), cursor.TextColumn("file")});
+  }
+  return result;
+}
+
+}  // namespace velquo

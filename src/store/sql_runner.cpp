@@ -1,0 +1,146 @@
+#include "store/sql_runner.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace velquo {
+namespace {
+
+// Cuts a UTF-8 text to at most `limit` bytes without splitting a character.
+std::string CutUtf8(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end));
+}
+
+std::string Concat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view part : parts) out.append(part);
+  return out;
+}
+
+}  // namespace
+
+SqlRunner::~SqlRunner() { Close(); }
+
+bool SqlRunner::OpenWith(const std::filesystem::path& path, int flags) {
+  Close();
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    lastErrorCode_ = rc;
+    lastError_ = Concat({"错误信息：", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)});
+    sqlite3_close(db);
+    return false;
+  }
+  db_ = db;
+  lastErrorCode_ = SQLITE_OK;
+  lastError_.clear();
+  return true;
+}
+
+bool SqlRunner::Open(const std::filesystem::path& path) {
+  if (access(path.c_str(), R_OK) != 0) {
+    Close();
+    lastErrorCode_ = SQLITE_CANTOPEN;
+    lastError_ = "错误信息：" + std::string(sqlite3_errstr(SQLITE_CANTOPEN));
+    return false;
+  }
+  return OpenWith(path, SQLITE_OPEN_READWRITE);
+}
+
+bool SqlRunner::OpenForCreation(const std::filesystem::path& path) {
+  return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+bool SqlRunner::Close() {
+  if (!db_) return true;
+  // Cursors handed out finalise their statements themselves; close_v2 waits for them.
+  bool ok = sqlite3_close_v2(db_) == SQLITE_OK;
+  db_ = nullptr;
+  return ok;
+}
+
+void SqlRunner::RecordError(int code, std::string_view sql) {
+  lastErrorCode_ = code;
+  std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+  if (message == "not an error") message.clear();
+  lastError_ = Concat({"错误信息：", CutUtf8(message, 199), " Sql语句：", sql});
+}
+
+sqlite3_stmt* SqlRunner::Prepare(std::string_view sql, SqlParams params) {
+  if (!db_) {
+    RecordError(SQLITE_MISUSE, sql);
+    return nullptr;
+  }
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+  if (rc != SQLITE_OK) {
+    RecordError(rc, sql);
+    sqlite3_finalize(statement);
+    return nullptr;
+  }
+  int index = 1;
+  for (const SqlValue& value : params) {
+    if (const auto* number = std::get_if<std::int64_t>(&value)) {
+      rc = sqlite3_bind_int64(statement, index, *number);
+    } else if (const auto* text = std::get_if<std::string_view>(&value)) {
+      rc = sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT,
+                               SQLITE_UTF8);
+    } else {
+      rc = sqlite3_bind_null(statement, index);
+    }
+    if (rc != SQLITE_OK) {
+      RecordError(rc, sql);
+      sqlite3_finalize(statement);
+      return nullptr;
+    }
+    ++index;
+  }
+  return statement;
+}
+
+bool SqlRunner::Exec(std::string_view sql, SqlParams params) {
+  sqlite3_stmt* statement = Prepare(sql, params);
+  if (!statement) return false;
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) RecordError(rc, sql);
+  sqlite3_finalize(statement);
+  if (rc != SQLITE_DONE) return false;
+  lastErrorCode_ = SQLITE_OK;
+  return true;
+}
+
+bool SqlRunner::Insert(std::string_view table, std::string_view columns,
+                       std::string_view values, SqlParams params, int* newId) {
+  if (newId) *newId = 0;
+  if (!Exec(Concat({"insert into ", table, "(", columns, ") ", "values(", values, ")"}), params)) {
+    return false;
+  }
+  if (newId) *newId = static_cast<int>(sqlite3_last_insert_rowid(db_));
+  return true;
+}
+
+bool SqlRunner::Update(std::string_view table, std::string_view setClause,
+                       std::string_view whereClause, SqlParams params) {
+  return Exec(Concat({"update ", table, " set ", setClause, " where ", whereClause}), params);
+}
+
+bool SqlRunner::Remove(std::string_view table, std::string_view whereClause, SqlParams params) {
+  return Exec(Concat({"delete from ", table, " where ", whereClause}), params);
+}
+
+ResultCursor SqlRunner::Query(std::string_view sql, SqlParams params) {
+  return ResultCursor(Prepare(sql, params));
+}
+
+bool SqlRunner::Begin() { return Exec("BEGIN TRANSACTION "); }
+bool SqlRunner::Commit() { return Exec("COMMIT TRANSACTION "); }
+bool SqlRunner::Rollback() { return Exec("ROLLBACK TRANSACTION "); }
+
+}  // namespace velquo
