@@ -22,7 +22,9 @@ constexpr std::string_view kImageOpen = R"(<EditElement type="1" filepath=")";
 constexpr std::string_view kQqFileOpen = R"(<EditElement type="4" filepath=")";
 constexpr std::string_view kFileClose = R"(" shortcut="" />)";
 
-bool IsQq(std::string_view kind) { return kind == "qq"; }
+bool IsQq(std::string_view kind) {
+  return kind == "qq";
+}
 
 void AppendText(std::string& body, std::string_view text) {
   body += kTextOpen;
@@ -46,8 +48,7 @@ void AppendFace(std::string& body, std::string_view kind, std::string_view span,
 
 bool IsQqImage(std::string_view path) {
   std::string_view extension = ExtensionPart(path);
-  return extension == ".jpg" || extension == ".jpeg" || extension == ".png" ||
-         extension == ".bmp";
+  return extension == ".jpg" || extension == ".jpeg" || extension == ".png" || extension == ".bmp";
 }
 
 void AppendFile(std::string& body, std::string_view kind, std::string_view path) {

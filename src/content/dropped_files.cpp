@@ -18,9 +18,8 @@ bool IsDirectory(std::string_view path) {
 
 std::vector<std::string> AcceptDroppedFiles(std::string_view dropped, Shell& shell) {
   if (IsDirectory(dropped) || ExtensionPart(dropped) == ".lnk") {
-    shell.AskMessage({.title = "提示",
-                      .text = "不支持添加目录或快捷方式，只能插入文件",
-                      .buttons = "确定"});
+    shell.AskMessage(
+        {.title = "提示", .text = "不支持添加目录或快捷方式，只能插入文件", .buttons = "确定"});
     return {};
   }
   std::vector<std::string> paths;

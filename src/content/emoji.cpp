@@ -8,6 +8,7 @@
 namespace velquo {
 namespace {
 
+// clang-format off
 constexpr std::array<EmojiFace, kEmojiCount> kFaces = {{
     {"[微笑]", "🙂"},   {"[撇嘴]", "😕"},   {"[色]", "😍"},     {"[发呆]", "😳"},
     {"[得意]", "😏"},   {"[流泪]", "😢"},   {"[害羞]", "😊"},   {"[闭嘴]", "🤐"},
@@ -35,6 +36,7 @@ constexpr std::array<EmojiFace, kEmojiCount> kFaces = {{
     {"[NO]", "🙅"},     {"[OK]", "👌"},     {"[跳跳]", "🤸"},   {"[发抖]", "🥶"},
     {"[转圈]", "💫"},
 }};
+// clang-format on
 
 // Reaches phrases only through content copied from WeChat; the picker does not offer it.
 constexpr EmojiFace kDoge = {"[旺柴]", "🐶"};
@@ -53,7 +55,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kQqNames 
 
 }  // namespace
 
-std::span<const EmojiFace> EmojiFaces() { return kFaces; }
+std::span<const EmojiFace> EmojiFaces() {
+  return kFaces;
+}
 
 std::string_view EmojiName(int cell) {
   if (cell < 0 || cell >= kEmojiCount) return {};

@@ -18,8 +18,7 @@ class IconSource {
   // program), rendered at kIconSide × kIconSide; all transparent when there is none.
   virtual std::vector<std::uint8_t> FileIconPixels(const std::string& path) = 0;
   // PNG file bytes of `width` × `height` pixels; empty when encoding failed.
-  virtual std::string EncodePng(const std::vector<std::uint8_t>& bgra, int width,
-                                int height) = 0;
+  virtual std::string EncodePng(const std::vector<std::uint8_t>& bgra, int width, int height) = 0;
 };
 
 }  // namespace velquo

@@ -20,8 +20,8 @@ std::string WxFace(std::string_view span) {
   return R"(<EditElement type="2" shortcut=")" + std::string(span) + R"(" filepath="" />)";
 }
 std::string File(char type, std::string_view path) {
-  return R"(<EditElement type=")" + std::string(1, type) + R"(" filepath=")" +
-         std::string(path) + R"(" shortcut="" />)";
+  return R"(<EditElement type=")" + std::string(1, type) + R"(" filepath=")" + std::string(path) +
+         R"(" shortcut="" />)";
 }
 
 struct XmlCase {
@@ -43,7 +43,8 @@ TEST(ChatXml, PayloadBytes) {
        Wx(Text("T\r\n") + File('3', "/home/a/图.png") + Text("\r\n"))},
       {"qq png attachment is an image", "qq", "T\r\n[file=/home/a/图.png]\r\n",
        Qq(Text("T\r\n") + File('1', "/home/a/图.png") + Text("\r\n"))},
-      {"qq image extensions are exact", "qq", "[file=/a.jpeg][file=/b.JPG][file=/c.bmp][file=/d.doc]",
+      {"qq image extensions are exact", "qq",
+       "[file=/a.jpeg][file=/b.JPG][file=/c.bmp][file=/d.doc]",
        Qq(File('1', "/a.jpeg") + File('4', "/b.JPG") + File('1', "/c.bmp") + File('4', "/d.doc"))},
       {"a 10-byte span is dropped", "wx", "a[四个汉字]b", Wx(Text("a") + Text("b"))},
       {"an empty span is dropped", "wx", "[]x", Wx(Text("x"))},
@@ -58,7 +59,8 @@ TEST(ChatXml, PayloadBytes) {
        Wx(File('3', "/x/file=y.txt"))},
       {"the marker text is ordinary text", "wx", "a<###>b[微笑]c",
        Wx(Text("a<###>b") + WxFace("[微笑]") + Text("c"))},
-      {"text GBK cannot hold stays", "wx", "😀[微笑]𠀀", Wx(Text("😀") + WxFace("[微笑]") + Text("𠀀"))},
+      {"text GBK cannot hold stays", "wx", "😀[微笑]𠀀",
+       Wx(Text("😀") + WxFace("[微笑]") + Text("𠀀"))},
   };
   for (const XmlCase& c : cases) EXPECT_EQ(BuildChatXml(c.kind, c.markup), c.xml) << c.what;
 }
@@ -102,17 +104,17 @@ TEST(FilesToClipboard, OffersTheAttachmentsAsAFileList) {
 }
 
 TEST(ReadWeChatXml, TextFacesAndFilesInDocumentOrder) {
-  std::string xml = Wx(Text("你好") + WxFace("[微笑]") + File('3', "/p/a.doc") +
-                       File('1', "/p/b.png") +
-                       R"(<EditElement type="4" faceIndex="12" filepath="" shortcut="" />)" +
-                       Text("\r\n再见"));
+  std::string xml =
+      Wx(Text("你好") + WxFace("[微笑]") + File('3', "/p/a.doc") + File('1', "/p/b.png") +
+         R"(<EditElement type="4" faceIndex="12" filepath="" shortcut="" />)" + Text("\r\n再见"));
   EXPECT_EQ(ReadWeChatXml(xml), "你好[微笑][file=/p/a.doc][file=/p/b.png]12\r\n再见");
   // The block may carry a terminating NUL and garbage after it.
   EXPECT_EQ(ReadWeChatXml(Wx(Text("a")) + std::string("\0junk", 5)), "a");
   // Element names in other letter cases still read.
-  EXPECT_EQ(ReadWeChatXml("<wechatricheditformat><editelement type=\"0\"><![cdata[x]]></editelement>"
-                          "</WECHATRICHEDITFORMAT>"),
-            "x");
+  EXPECT_EQ(
+      ReadWeChatXml("<wechatricheditformat><editelement type=\"0\"><![cdata[x]]></editelement>"
+                    "</WECHATRICHEDITFORMAT>"),
+      "x");
 }
 
 TEST(ReadWeChatXml, ReadsBackWhatWasWritten) {
@@ -132,8 +134,7 @@ TEST(FromWeChatClipboard, PrefersThePayloadAndFallsBackToText) {
                  .formats = {{"WeChat_RichEdit_Format", Wx(Text("富") + WxFace("[微笑]"))}}});
   EXPECT_EQ(FromWeChatClipboard(clipboard), "富[微笑]");
 
-  clipboard.Set(
-      {.text = "纯文本", .files = {}, .formats = {{"WeChat_RichEdit_Format", Wx("")}}});
+  clipboard.Set({.text = "纯文本", .files = {}, .formats = {{"WeChat_RichEdit_Format", Wx("")}}});
   EXPECT_EQ(FromWeChatClipboard(clipboard), "纯文本");
 }
 

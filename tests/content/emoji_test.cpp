@@ -30,14 +30,15 @@ TEST(EmojiNames, NinetySevenFacesInPickerOrder) {
 
 TEST(EmojiPicker, SevenRowsOfFifteenCellsEachSendingItsIndex) {
   std::string markup = EmojiPickerMarkup();
-  EXPECT_TRUE(markup.starts_with(
-      "<table border=1 bordercolor=12632256  bgcolor=white>"
-      "<tr><td><a msg=0><image index=0 hotstyle=l></a></td>"
-      "<td><a msg=1><image index=1 hotstyle=l></a></td>"));
+  EXPECT_TRUE(
+      markup.starts_with("<table border=1 bordercolor=12632256  bgcolor=white>"
+                         "<tr><td><a msg=0><image index=0 hotstyle=l></a></td>"
+                         "<td><a msg=1><image index=1 hotstyle=l></a></td>"));
   EXPECT_NE(markup.find("<td><a msg=14><image index=14 hotstyle=l></a></td></tr>"
                         "<tr><td><a msg=15><image index=15 hotstyle=l></a></td>"),
             std::string::npos);
-  EXPECT_TRUE(markup.ends_with("<td><a msg=104><image index=104 hotstyle=l></a></td></tr></table>"));
+  EXPECT_TRUE(
+      markup.ends_with("<td><a msg=104><image index=104 hotstyle=l></a></td></tr></table>"));
 
   auto count = [&](std::string_view what) {
     int n = 0;
@@ -62,9 +63,14 @@ TEST(RenameForQq, EightNamesInOrderAndNothingElse) {
 
 TEST(IsEmoji, ThreeToNineBytesAsGbkCountsThem) {
   const std::pair<std::string_view, bool> cases[] = {
-      {"[]", false},        {"[a]", true},         {"[NO]", true},
-      {"[abc]", true},      {"[糗大了]", true},    {"[abcdefg]", true},
-      {"[abcdefgh]", false}, {"[四个汉字]", false},
+      {"[]", false},
+      {"[a]", true},
+      {"[NO]", true},
+      {"[abc]", true},
+      {"[糗大了]", true},
+      {"[abcdefg]", true},
+      {"[abcdefgh]", false},
+      {"[四个汉字]", false},
       // Nine bytes in GBK although twelve in UTF-8.
       {"[a微笑吧]", true},
       // GBK cannot hold it; GB18030 gives it four bytes.

@@ -40,11 +40,11 @@ TEST(IcoImage, OneThirtyTwoBitImageStoredBottomUp) {
   std::string ico = BuildIcoImage(TopLeftRed());
   ASSERT_EQ(ico.size(), 4286u);
   const std::pair<std::size_t, std::pair<int, std::uint32_t>> fields[] = {
-      {0, {2, 0}},      {2, {2, 1}},      {4, {2, 1}},   {6, {1, 32}},  {7, {1, 32}},
-      {8, {1, 0}},      {9, {1, 0}},      {10, {2, 1}},  {12, {2, 32}}, {14, {4, 4264}},
-      {18, {4, 22}},    {22, {4, 40}},    {26, {4, 32}}, {30, {4, 64}}, {34, {2, 1}},
-      {36, {2, 32}},    {38, {4, 0}},     {42, {4, 0}},  {46, {4, 3780}}, {50, {4, 3780}},
-      {54, {4, 0}},     {58, {4, 0}},
+      {0, {2, 0}},   {2, {2, 1}},   {4, {2, 1}},   {6, {1, 32}},    {7, {1, 32}},
+      {8, {1, 0}},   {9, {1, 0}},   {10, {2, 1}},  {12, {2, 32}},   {14, {4, 4264}},
+      {18, {4, 22}}, {22, {4, 40}}, {26, {4, 32}}, {30, {4, 64}},   {34, {2, 1}},
+      {36, {2, 32}}, {38, {4, 0}},  {42, {4, 0}},  {46, {4, 3780}}, {50, {4, 3780}},
+      {54, {4, 0}},  {58, {4, 0}},
   };
   for (auto [offset, field] : fields) {
     EXPECT_EQ(Le(ico, offset, field.first), field.second) << "offset " << offset;
@@ -67,9 +67,9 @@ TEST(IcoImage, MissingPixelsGiveATransparentImage) {
 
 TEST(IconCacheKey, ExtensionWithItsDotButEachProgramItsOwn) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"报告.docx", ".docx"},   {"/home/a/b.tar.gz", ".gz"}, {"README", ""},
-      {"/opt/tool.exe", "tool"}, {"SETUP.EXE", ".EXE"},      {"a.b c", ""},
-      {"/dir.d/file", ""},       {".bashrc", ".bashrc"},     {"😀.png", ".png"},
+      {"报告.docx", ".docx"},    {"/home/a/b.tar.gz", ".gz"}, {"README", ""},
+      {"/opt/tool.exe", "tool"}, {"SETUP.EXE", ".EXE"},       {"a.b c", ""},
+      {"/dir.d/file", ""},       {".bashrc", ".bashrc"},      {"😀.png", ".png"},
   };
   for (auto [name, key] : cases) EXPECT_EQ(IconCache::CacheKey(name), key) << name;
 }

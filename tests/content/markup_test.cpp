@@ -29,9 +29,9 @@ TEST(FileColumn, ParsesFileAndLegacyTokensButCountsOnlyFileTokens) {
       {"", {}, 0},
       {"[img=/old.png]\r\n[file=/new.doc]\r\n", {"/old.png", "/new.doc"}, 1},
       {"[file=/a😀b.txt]\r\n", {"/a😀b.txt"}, 1},  // GBK cannot hold the emoji: kept
-      {"[file=a]b]", {"a"}, 1},                     // a path ends at the first "]"
-      {"[FILE=x]\r\n[Img=y]", {}, 0},               // tags are exact
-      {"[file=/no/close\r\n", {}, 1},               // malformed: counted, not parsed
+      {"[file=a]b]", {"a"}, 1},                  // a path ends at the first "]"
+      {"[FILE=x]\r\n[Img=y]", {}, 0},            // tags are exact
+      {"[file=/no/close\r\n", {}, 1},            // malformed: counted, not parsed
       {"[=x][file=]", {""}, 1},
   };
   for (const Case& c : cases) {
@@ -50,8 +50,7 @@ TEST(FileColumn, FirstAttachmentAndPathList) {
 
 TEST(Summary, NamesTheTextAndTheFiles) {
   std::string two = BuildFileColumn({"/d/a.doc", "/d/b.png"});
-  EXPECT_EQ(SummaryText("你好", two),
-            "你好\r\n\r\n包含2个文件：\r\n/d/a.doc\r\n/d/b.png\r\n");
+  EXPECT_EQ(SummaryText("你好", two), "你好\r\n\r\n包含2个文件：\r\n/d/a.doc\r\n/d/b.png\r\n");
   EXPECT_EQ(SummaryText("", BuildFileColumn({"/d/a.doc"})),
             "没有文字内容\r\n只有1个文件：\r\n/d/a.doc\r\n");
   EXPECT_EQ(SummaryText("只有文字 😀", ""), "只有文字 😀");

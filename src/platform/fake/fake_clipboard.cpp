@@ -31,7 +31,9 @@ std::optional<std::string> FakeClipboard::Format(const std::string& name) {
   return std::nullopt;
 }
 
-bool FakeClipboard::HasFormat(const std::string& name) { return Format(name).has_value(); }
+bool FakeClipboard::HasFormat(const std::string& name) {
+  return Format(name).has_value();
+}
 
 std::uint64_t FakeClipboard::ChangeCount() {
   std::lock_guard lock(mutex_);

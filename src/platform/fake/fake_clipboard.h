@@ -24,8 +24,8 @@ class FakeClipboard : public Clipboard {
   bool WaitUntilFetched(std::chrono::milliseconds timeout) override;
 
   // Scripting.
-  void FailSets(bool fail);       // Set refuses (the clipboard cannot be taken)
-  void MarkFetched();             // another application fetched the content set last
+  void FailSets(bool fail);  // Set refuses (the clipboard cannot be taken)
+  void MarkFetched();        // another application fetched the content set last
 
   // What happened.
   ClipboardContent Content() const;

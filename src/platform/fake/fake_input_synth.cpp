@@ -2,15 +2,25 @@
 
 namespace velquo {
 
-void FakeInputSynth::KeyDown(int vk) { Record({InputEvent::Kind::KeyDown, vk, {}}); }
+void FakeInputSynth::KeyDown(int vk) {
+  Record({InputEvent::Kind::KeyDown, vk, {}});
+}
 
-void FakeInputSynth::KeyUp(int vk) { Record({InputEvent::Kind::KeyUp, vk, {}}); }
+void FakeInputSynth::KeyUp(int vk) {
+  Record({InputEvent::Kind::KeyUp, vk, {}});
+}
 
-void FakeInputSynth::MovePointer(Point p) { Record({InputEvent::Kind::MovePointer, 0, p}); }
+void FakeInputSynth::MovePointer(Point p) {
+  Record({InputEvent::Kind::MovePointer, 0, p});
+}
 
-void FakeInputSynth::LeftDown() { Record({InputEvent::Kind::LeftDown, 0, {}}); }
+void FakeInputSynth::LeftDown() {
+  Record({InputEvent::Kind::LeftDown, 0, {}});
+}
 
-void FakeInputSynth::LeftUp() { Record({InputEvent::Kind::LeftUp, 0, {}}); }
+void FakeInputSynth::LeftUp() {
+  Record({InputEvent::Kind::LeftUp, 0, {}});
+}
 
 std::vector<InputEvent> FakeInputSynth::Events() const {
   std::lock_guard lock(mutex_);

@@ -11,8 +11,8 @@ namespace velquo {
 struct InputEvent {
   enum class Kind { KeyDown, KeyUp, MovePointer, LeftDown, LeftUp };
   Kind kind = Kind::KeyDown;
-  int vk = 0;   // keys only
-  Point pos;    // MovePointer only
+  int vk = 0;  // keys only
+  Point pos;   // MovePointer only
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 
