@@ -29,9 +29,6 @@ class WindowSystem {
   virtual bool IsDesktopOrPanel(WindowId w) = 0;
   // Brings `w` to the front with keyboard focus; false when the window is gone.
   virtual bool Activate(WindowId w) = 0;
-  // Gives one of our own top-level windows its class name; call it before the window is
-  // first shown, since window managers read the class when a window is mapped.
-  virtual void SetClassName(WindowId w, const std::string& className) = 0;
 };
 
 }  // namespace velquo
