@@ -1,0 +1,36 @@
+#pragma once
+
+#include <mutex>
+
+#include "platform/input_synth.h"
+#include "platform/x11/x11_connection.h"
+
+namespace velquo {
+
+// Synthesised input through XTest, on a connection of its own. Each call returns once the
+// X server has taken the event, so what follows on other connections sees it.
+class X11InputSynth : public InputSynth {
+ public:
+  X11InputSynth();
+  bool Ok() const { return ok_; }
+
+  void KeyDown(int vk) override;
+  void KeyUp(int vk) override;
+  void MovePointer(Point p) override;
+  void LeftDown() override;
+  void LeftUp() override;
+
+  // The keycode that `vk` is typed with on the current keymap; 0 when it has none.
+  int KeycodeFor(int vk);
+
+ private:
+  int CodeFor(int vk);  // with mutex_ held
+  void Key(int vk, bool down);
+  void Button(bool down);
+
+  std::mutex mutex_;
+  X11Connection x_;
+  bool ok_ = false;
+};
+
+}  // namespace velquo

@@ -1,0 +1,210 @@
+#include "platform/x11/x11_window_event_hook.h"
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "common/steady_clock.h"
+#include "platform/x11/window_event_tracker.h"
+#include "platform/x11/x11_connection.h"
+
+namespace velquo {
+
+// The watching thread's side: X events in, tracker decisions out.
+class X11WindowEventHook::Watcher {
+ public:
+  Watcher(X11WindowEventHook& hook, X11Connection& x, std::int64_t quietMs)
+      : hook_(hook), x_(x), tracker_(quietMs) {}
+
+  void Begin() {
+    Display* d = x_.display();
+    XSelectInput(d, x_.root(), SubstructureNotifyMask);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, x_.root(), &root, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, children[i], &a)) continue;
+        tracker_.Add(children[i], OuterRect(a.x, a.y, a.width, a.height, a.border_width),
+                     a.map_state != IsUnmapped);
+        Follow(children[i]);
+        Window client = x_.ClientBelow(children[i]);
+        if (client && client != children[i]) Follow(client);
+        if (client) tracker_.StateSeen(client, x_.StateOf(client));
+      }
+      if (children) XFree(children);
+    }
+    XSync(d, False);
+  }
+
+  void Handle(const XEvent& e) {
+    switch (e.type) {
+      case CreateNotify:
+        if (e.xcreatewindow.parent != x_.root()) break;
+        tracker_.Add(e.xcreatewindow.window,
+                     OuterRect(e.xcreatewindow.x, e.xcreatewindow.y, e.xcreatewindow.width,
+                               e.xcreatewindow.height, e.xcreatewindow.border_width),
+                     false);
+        Follow(e.xcreatewindow.window);
+        break;
+      case DestroyNotify:
+        tracker_.Remove(e.xdestroywindow.window);
+        break;
+      case ReparentNotify:
+        if (e.xreparent.parent == x_.root()) {
+          XWindowAttributes a{};
+          if (XGetWindowAttributes(x_.display(), e.xreparent.window, &a)) {
+            tracker_.Add(e.xreparent.window, OuterRect(a.x, a.y, a.width, a.height, a.border_width),
+                         a.map_state != IsUnmapped);
+          }
+        } else if (e.xreparent.event == x_.root()) {
+          // A client went into its frame: the frame moves from now on, the client keeps its
+          // state properties.
+          tracker_.Remove(e.xreparent.window);
+          tracker_.StateSeen(e.xreparent.window, x_.StateOf(e.xreparent.window));
+        }
+        break;
+      case MapNotify:
+        if (e.xmap.event == x_.root()) tracker_.SetMapped(e.xmap.window, true);
+        break;
+      case UnmapNotify:
+        if (e.xunmap.event == x_.root()) tracker_.SetMapped(e.xunmap.window, false);
+        break;
+      case ConfigureNotify:
+        if (e.xconfigure.event != x_.root()) break;
+        if (tracker_.Configured(e.xconfigure.window,
+                                OuterRect(e.xconfigure.x, e.xconfigure.y, e.xconfigure.width,
+                                          e.xconfigure.height, e.xconfigure.border_width),
+                                SteadyMillis())) {
+          EmitForFrame(WindowEventKind::MoveSizeStart, e.xconfigure.window);
+        }
+        break;
+      case PropertyNotify:
+        if (e.xproperty.atom == x_.wmState() || e.xproperty.atom == x_.netWmState()) {
+          Window w = e.xproperty.window;
+          if (auto kind = tracker_.StateSeen(w, x_.StateOf(w))) hook_.Emit(*kind, w);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void FinishBursts() {
+    for (WindowId frame : tracker_.TakeFinished(SteadyMillis())) {
+      EmitForFrame(WindowEventKind::MoveSizeEnd, frame);
+    }
+  }
+
+  std::int64_t NextDeadline() const { return tracker_.NextDeadline(); }
+
+ private:
+  static Rect OuterRect(int x, int y, int width, int height, int border) {
+    return {x, y, x + width + 2 * border, y + height + 2 * border};
+  }
+
+  // Clients change WM_STATE and _NET_WM_STATE on minimise; their destruction ends tracking.
+  void Follow(Window w) { XSelectInput(x_.display(), w, PropertyChangeMask | StructureNotifyMask); }
+
+  // Only managed windows count: menus, tooltips and other unmanaged pop-ups have no client.
+  void EmitForFrame(WindowEventKind kind, Window frame) {
+    if (Window client = x_.ClientBelow(frame)) hook_.Emit(kind, client);
+  }
+
+  X11WindowEventHook& hook_;
+  X11Connection& x_;
+  WindowEventTracker tracker_;
+};
+
+X11WindowEventHook::~X11WindowEventHook() {
+  Remove();
+  if (thread_.joinable()) {
+    stop_ = true;
+    char byte = 1;
+    [[maybe_unused]] ssize_t n = write(wakeWrite_, &byte, 1);
+    thread_.join();
+  }
+  if (wakeRead_ >= 0) close(wakeRead_);
+  if (wakeWrite_ >= 0) close(wakeWrite_);
+}
+
+bool X11WindowEventHook::Install(Callback callback) {
+  if (!Start()) return false;
+  std::lock_guard lock(mutex_);
+  if (current_) {
+    current_->callback = std::move(callback);
+  } else {
+    current_ = std::make_shared<Installation>(std::move(callback));
+  }
+  return true;
+}
+
+void X11WindowEventHook::Remove() {
+  std::lock_guard lock(mutex_);
+  if (current_) current_->live = false;
+  current_.reset();
+}
+
+bool X11WindowEventHook::Installed() const {
+  std::lock_guard lock(mutex_);
+  return current_ != nullptr;
+}
+
+void X11WindowEventHook::Emit(WindowEventKind kind, unsigned long window) {
+  std::shared_ptr<Installation> installation;
+  {
+    std::lock_guard lock(mutex_);
+    installation = current_;
+  }
+  if (!installation) return;
+  WindowEvent event{kind, window};
+  ui_.Post([installation, event] {
+    if (installation->live) installation->callback(event);
+  });
+}
+
+bool X11WindowEventHook::Start() {
+  std::lock_guard lock(startMutex_);
+  if (started_) return running_;
+  started_ = true;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  wakeRead_ = fds[0];
+  wakeWrite_ = fds[1];
+  std::promise<bool> ready;
+  std::future<bool> result = ready.get_future();
+  thread_ = std::thread([this, &ready] {
+    X11Connection x;
+    if (!x.Ok()) {
+      ready.set_value(false);
+      return;
+    }
+    Watcher watcher(*this, x, quietMs_);
+    watcher.Begin();
+    ready.set_value(true);
+    pollfd fds[2] = {{ConnectionNumber(x.display()), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    while (!stop_) {
+      while (XPending(x.display())) {
+        XEvent e;
+        XNextEvent(x.display(), &e);
+        watcher.Handle(e);
+      }
+      watcher.FinishBursts();
+      std::int64_t deadline = watcher.NextDeadline();
+      int timeout = deadline < 0 ? -1
+                                 : static_cast<int>(std::max<std::int64_t>(
+                                       0, deadline - SteadyMillis()));
+      poll(fds, 2, timeout);
+    }
+  });
+  running_ = result.get();
+  if (!running_) thread_.join();
+  return running_;
+}
+
+}  // namespace velquo
