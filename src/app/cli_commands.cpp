@@ -1,0 +1,134 @@
+#include "app/cli_commands.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <charconv>
+#include <optional>
+#include <ostream>
+
+#include "common/text.h"
+#include "store/phrase_search.h"
+#include "store/phrase_store.h"
+
+namespace velquo {
+namespace {
+
+// Keys keep the order they are written in.
+using json = nlohmann::ordered_json;
+
+void PrintJson(std::ostream& out, const json& value) {
+  // Stored text that is not valid UTF-8 is shown with replacement characters, not dropped.
+  out << value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+// Stored line breaks are CR LF; a terminal wants LF and an indent under the heading.
+std::string Indented(std::string_view text) {
+  std::string lines = ReplaceAllNoCase(text, "\r\n", "\n");
+  return "    " + ReplaceAllNoCase(lines, "\n", "\n    ");
+}
+
+void PrintPhraseText(std::ostream& out, std::string_view title, std::string_view content,
+                     std::string_view file) {
+  out << title << '\n';
+  if (!content.empty()) out << Indented(content) << '\n';
+  if (!file.empty()) {
+    std::string files = ReplaceAllNoCase(file, "\r\n", " ");
+    out << "    files: " << TrimSpaces(files) << '\n';
+  }
+}
+
+// A category named by its exact title (the lowest id when titles repeat), or else by its id.
+std::optional<Category> FindCategory(const std::vector<Category>& categories,
+                                     std::string_view name) {
+  for (const Category& category : categories) {
+    if (category.title == name) return category;
+  }
+  int id = 0;
+  auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
+  if (ec == std::errc() && end == name.data() + name.size()) {
+    for (const Category& category : categories) {
+      if (category.id == id) return category;
+    }
+  }
+  return std::nullopt;
+}
+
+int ListCategories(CliContext& context) {
+  json categories = json::array();
+  for (const Category& category : context.store.Categories()) {
+    context.store.LoadPhrases(category.id);
+    const std::size_t count = context.store.Phrases().size();
+    if (context.json) {
+      categories.push_back({{"id", category.id}, {"title", category.title}, {"phrases", count}});
+    } else {
+      context.out << category.id << '\t' << category.title << '\t' << count << " phrases\n";
+    }
+  }
+  if (context.json) PrintJson(context.out, {{"categories", categories}});
+  return kExitOk;
+}
+
+int ListPhrases(CliContext& context, std::string_view name) {
+  std::optional<Category> category = FindCategory(context.store.Categories(), name);
+  if (!category) {
+    context.err << "velquo: no category '" << name << "'\n";
+    return kExitFailure;
+  }
+  context.store.LoadPhrases(category->id);
+  json phrases = json::array();
+  for (const Phrase& phrase : context.store.Phrases()) {
+    if (context.json) {
+      phrases.push_back({{"id", phrase.id},
+                         {"title", phrase.title},
+                         {"content", phrase.content},
+                         {"file", phrase.file}});
+    } else {
+      context.out << '#' << phrase.id << ' ';
+      PrintPhraseText(context.out, phrase.title, phrase.content, phrase.file);
+    }
+  }
+  if (context.json) PrintJson(context.out, phrases);
+  return kExitOk;
+}
+
+int RunList(CliContext& context, const std::vector<std::string>& arguments) {
+  return arguments.empty() ? ListCategories(context) : ListPhrases(context, arguments[0]);
+}
+
+int RunSearch(CliContext& context, const std::vector<std::string>& arguments) {
+  const std::string keyword = CleanKeyword(arguments[0]);
+  if (keyword.empty()) {
+    context.err << "velquo: search needs a word that is not blank\n";
+    return kExitUsage;
+  }
+  MatchResultSet results = context.store.SearchPhrases(keyword);
+  if (context.json) {
+    json matches = json::array();
+    for (const MatchEntry& match : results.matches) {
+      matches.push_back(
+          {{"title", match.title}, {"content", match.content}, {"file", match.file}});
+    }
+    PrintJson(context.out, {{"keyword", results.keyword}, {"matches", matches}});
+    return kExitOk;
+  }
+  context.out << results.Count() << (results.Count() == 1 ? " match" : " matches") << " for '"
+              << results.keyword << "'\n";
+  for (const MatchEntry& match : results.matches) {
+    PrintPhraseText(context.out, match.title, match.content, match.file);
+  }
+  return kExitOk;
+}
+
+constexpr std::array kSubcommands = {
+    Subcommand{"list", "[CATEGORY]",
+               "categories with their phrase counts, or one category's phrases",
+               0, 1, RunList},
+    Subcommand{"search", "WORD", "phrases whose keywords or text contain WORD", 1, 1, RunSearch},
+};
+
+}  // namespace
+
+std::span<const Subcommand> Subcommands() { return kSubcommands; }
+
+}  // namespace velquo

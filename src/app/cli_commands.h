@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velquo {
+
+class PhraseStore;
+
+// Exit codes of the command line.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// What a subcommand works with: the started store of the chosen data directory.
+struct CliContext {
+  PhraseStore& store;
+  std::filesystem::path dataDir;
+  bool json = false;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+struct Subcommand {
+  std::string_view name;
+  std::string_view usage;    // arguments after the name, for the help text
+  std::string_view summary;  // one line for the help text
+  std::size_t minArguments;
+  std::size_t maxArguments;
+  int (*run)(CliContext& context, const std::vector<std::string>& arguments);
+};
+
+// Every subcommand, in the order the help lists them; the one place to add a new one.
+std::span<const Subcommand> Subcommands();
+
+}  // namespace velquo
