@@ -1,0 +1,87 @@
+#include "platform/qt/qt_icon_source.h"
+
+#include <QAbstractFileIconProvider>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QThread>
+
+#include <cstring>
+
+namespace velquo {
+namespace {
+
+bool IsProgram(const QMimeType& mime) {
+  for (const char* name : {"application/x-executable", "application/x-pie-executable",
+                           "application/x-sharedlib", "application/x-ms-dos-executable"}) {
+    if (mime.inherits(QString::fromLatin1(name))) return true;
+  }
+  return false;
+}
+
+QIcon IconOf(const QString& path) {
+  QFileInfo info(path);
+  QMimeType mime = QMimeDatabase().mimeTypeForFile(info);
+  bool program = IsProgram(mime);
+  QIcon icon;
+  // Applications install their icon under their own name ("firefox", "thunderbird").
+  if (program) icon = QIcon::fromTheme(info.completeBaseName().toLower());
+  if (icon.isNull()) icon = QIcon::fromTheme(mime.iconName());
+  if (icon.isNull()) icon = QIcon::fromTheme(mime.genericIconName());
+  if (icon.isNull()) {
+    icon = QIcon::fromTheme(program ? QStringLiteral("application-x-executable")
+                                    : QStringLiteral("text-x-generic"));
+  }
+  if (icon.isNull()) icon = QAbstractFileIconProvider().icon(info);
+  return icon;
+}
+
+std::vector<std::uint8_t> Render(const QString& path) {
+  QImage image(kIconSide, kIconSide, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QIcon icon = IconOf(path);
+  if (!icon.isNull()) {
+    QPainter painter(&image);
+    icon.paint(&painter, QRect(0, 0, kIconSide, kIconSide));
+  }
+  // Format_ARGB32 keeps each pixel as a 32-bit ARGB value: B, G, R, A in memory order.
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  std::vector<std::uint8_t> bgra(kIconSide * kIconSide * 4);
+  for (int y = 0; y < kIconSide; ++y) {
+    std::memcpy(bgra.data() + y * kIconSide * 4, image.constScanLine(y), kIconSide * 4);
+  }
+  return bgra;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> QtIconSource::FileIconPixels(const std::string& path) {
+  QString file = QString::fromStdString(path);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return std::vector<std::uint8_t>(kIconSide * kIconSide * 4, 0);
+  if (QThread::currentThread() == app->thread()) return Render(file);
+  std::vector<std::uint8_t> bgra;
+  QMetaObject::invokeMethod(
+      app, [&] { bgra = Render(file); }, Qt::BlockingQueuedConnection);
+  if (bgra.empty()) bgra.assign(kIconSide * kIconSide * 4, 0);
+  return bgra;
+}
+
+std::string QtIconSource::EncodePng(const std::vector<std::uint8_t>& bgra, int width,
+                                    int height) {
+  if (width <= 0 || height <= 0 || bgra.size() != static_cast<std::size_t>(width) * height * 4) {
+    return {};
+  }
+  QImage image(bgra.data(), width, height, width * 4, QImage::Format_ARGB32);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return {};
+  return png.toStdString();
+}
+
+}  // namespace velquo
