@@ -1,0 +1,59 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/window_system.h"
+
+namespace velquo {
+
+// A desktop of scripted windows, stacked in the order they were added (later ones on top,
+// children above their parents).
+class FakeWindowSystem : public WindowSystem {
+ public:
+  struct Window {
+    WindowId parent = 0;  // 0 for a top-level window
+    WindowId owner = 0;   // transient-for owner of a top-level window
+    std::string className;
+    int pid = 0;
+    Rect rect;            // screen coordinates, decorations included
+    bool minimized = false;
+    bool desktopOrPanel = false;
+  };
+
+  Point CursorPos() override;
+  WindowId WindowAt(Point p) override;
+  WindowId RootOwner(WindowId w) override;
+  std::string ClassName(WindowId w) override;
+  int ProcessId(WindowId w) override;
+  std::optional<Rect> FrameRect(WindowId w) override;
+  bool Exists(WindowId w) override;
+  bool IsMinimized(WindowId w) override;
+  bool IsDesktopOrPanel(WindowId w) override;
+  bool Activate(WindowId w) override;
+
+  // Scripting.
+  WindowId Add(Window window);  // returns its id (ids start at 0x100)
+  void Close(WindowId w);
+  void SetRect(WindowId w, Rect rect);
+  void SetMinimized(WindowId w, bool minimized);
+  void SetCursorPos(Point p);
+
+  // What happened.
+  std::vector<WindowId> Activations() const;
+
+ private:
+  const Window* Find(WindowId w) const;  // with mutex_ held
+  WindowId TopLevelOf(WindowId w) const;  // with mutex_ held
+
+  mutable std::mutex mutex_;
+  std::map<WindowId, Window> windows_;
+  std::vector<WindowId> stacking_;  // bottom first
+  WindowId nextId_ = 0x100;
+  Point cursor_;
+  std::vector<WindowId> activations_;
+};
+
+}  // namespace velquo
