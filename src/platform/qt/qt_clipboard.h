@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/clipboard.h"
+
+namespace velquo {
+
+// The desktop clipboard through QClipboard. Create it on the GUI thread after the
+// application object. Calls from other threads are carried out on the GUI thread, which
+// owns the clipboard and answers other applications' requests, while the caller waits; so a
+// worker must never call it while the GUI thread waits for that worker.
+class QtClipboard : public Clipboard {
+ public:
+  QtClipboard();
+  ~QtClipboard() override;
+
+  bool Set(const ClipboardContent& content) override;
+  std::optional<std::string> Text() override;
+  std::optional<std::string> Format(const std::string& name) override;
+  bool HasFormat(const std::string& name) override;
+  std::uint64_t ChangeCount() override;
+  int WatchChanges(std::function<void()> callback) override;
+  void UnwatchChanges(int id) override;
+  bool WaitForChange(std::uint64_t since, std::chrono::milliseconds timeout) override;
+  bool WaitUntilFetched(std::chrono::milliseconds timeout) override;
+
+  // Shared with the contents we hand to Qt, which may outlive us.
+  struct FetchState;
+
+ private:
+  bool OnUiThread() const;
+  template <typename F>
+  auto RunOnUi(F task) -> decltype(task());
+  void Changed();
+
+  QObject context_;
+  std::shared_ptr<FetchState> fetch_;
+  QMetaObject::Connection connection_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::uint64_t changes_ = 0;
+  std::map<int, std::function<void()>> watchers_;
+  int nextWatcher_ = 1;
+};
+
+}  // namespace velquo
