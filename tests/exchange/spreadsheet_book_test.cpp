@@ -1,0 +1,246 @@
+#include "exchange/spreadsheet_book.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "exchange/cell_text.h"
+#include "exchange_test_support.h"
+
+namespace velquo {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::RunPythonTool;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+struct CellCase {
+  int row, col;
+  const char* text;
+};
+
+// The mixed sheet written by openpyxl: shared, inline and rich strings, numbers, dates, booleans.
+constexpr CellCase kImportSample[] = {
+    {0, 0, "分类"},
+    {1, 1, "你好"},
+    {1, 3, ""},
+    {2, 1, "12"},
+    {2, 2, "3.5"},
+    {3, 1, "2022年7月17日"},
+    {3, 2, "2022年7月17日15时30分45秒"},
+    {3, 3, "2022年7月17日15时30分"},
+    {4, 1, "TRUE"},
+    {4, 2, "FALSE"},
+    {4, 3, "[file=/tmp/a.txt]\r\n"},
+    {5, 0, ""},
+    {5, 2, "内容&&&带分隔符"},
+    {5, 4, "第五列"},
+    {6, 1, "只有两列"},
+    {6, 2, ""},
+    {7, 3, "只有文件"},
+    {8, 1, "2022年1月2日8时"},
+    {9, 1, "你好"},
+    {9, 2, "第二次"},  // rich-text runs, phonetic guide left out
+    {40, 40, ""},
+};
+
+TEST(SpreadsheetBookTest, ReadsXlsxWrittenByAnotherTool) {
+  TempDir dir;
+  const std::string path = dir.File("sample.xlsx");
+  RunPythonTool("workbook_tool.py", {"import-sample", path});
+  SpreadsheetBook book;
+  ASSERT_TRUE(book.Load(path)) << book.Error();
+  ASSERT_EQ(book.SheetCount(), 1);
+  SpreadsheetSheet sheet = book.GetSheet(0);
+  ASSERT_TRUE(sheet.IsValid());
+  EXPECT_EQ(sheet.Name(), "话术列表");
+  EXPECT_TRUE(book.GetSheet("话术列表").IsValid());
+  EXPECT_FALSE(book.GetSheet("Sheet9").IsValid());
+  EXPECT_FALSE(book.GetSheet(1).IsValid());
+  EXPECT_EQ(sheet.FirstFilledRow(), 0);
+  EXPECT_EQ(sheet.LastFilledRow(), 10);
+  EXPECT_EQ(sheet.FirstFilledCol(), 0);
+  EXPECT_EQ(sheet.LastFilledCol(), 5);
+  for (const auto& c : kImportSample) {
+    EXPECT_EQ(sheet.ReadText(c.row, c.col), c.text) << "cell " << c.row << "," << c.col;
+  }
+}
+
+TEST(SpreadsheetBookTest, ReadsXlsWorkbooks) {
+  TempDir dir;
+  const std::string path = dir.File("old.xls");
+  RunPythonTool("xls_tool.py",
+                {path, R"([["分类","关键词","短语","文件"],
+                          ["问候",12,3.5,"行一\r\n行二"],
+                          [null,{"date":44759},{"datetime":44759.6463541667},""]])"});
+  SpreadsheetBook book;
+  ASSERT_TRUE(book.Load(path)) << book.Error();
+  SpreadsheetSheet sheet = book.GetSheet(0);
+  ASSERT_TRUE(sheet.IsValid());
+  EXPECT_EQ(sheet.Name(), "Sheet1");
+  EXPECT_EQ(sheet.LastFilledRow(), 3);
+  EXPECT_EQ(sheet.LastFilledCol(), 4);
+  EXPECT_EQ(sheet.ReadText(0, 2), "短语");
+  EXPECT_EQ(sheet.ReadText(1, 1), "12");
+  EXPECT_EQ(sheet.ReadText(1, 2), "3.5");
+  EXPECT_EQ(sheet.ReadText(1, 3), "行一\r\n行二");
+  EXPECT_EQ(sheet.ReadText(2, 0), "");
+  EXPECT_EQ(sheet.ReadText(2, 1), "2022年7月17日");
+  EXPECT_EQ(sheet.ReadText(2, 2), "2022年7月17日15时30分45秒");
+}
+
+TEST(SpreadsheetBookTest, LoadRefusesWhatIsNotAWorkbook) {
+  TempDir dir;
+  const std::string text = dir.File("notes.xlsx");
+  WriteFileBytes(text, "just some text\n");
+  RunPythonTool("workbook_tool.py", {"import-sample", dir.File("good.xlsx")});
+  const std::string whole = ReadFileBytes(dir.File("good.xlsx"));
+  const std::string cut = dir.File("cut.xlsx");
+  WriteFileBytes(cut, whole.substr(0, whole.size() / 2));
+  for (const std::string& path : {dir.File("missing.xlsx"), text, cut}) {
+    SpreadsheetBook book;
+    EXPECT_FALSE(book.Load(path)) << path;
+    EXPECT_FALSE(book.Error().empty()) << path;
+    EXPECT_FALSE(book.GetSheet(0).IsValid());
+    EXPECT_EQ(book.GetSheet(0).LastFilledRow(), 0);
+  }
+}
+
+TEST(SpreadsheetBookTest, SavePathAppendsTheExtensionOnlyWhenMissing) {
+  EXPECT_EQ(SpreadsheetBook::SavePath("/a/b"), "/a/b.xlsx");
+  EXPECT_EQ(SpreadsheetBook::SavePath("/a/b.xlsx"), "/a/b.xlsx");
+  EXPECT_EQ(SpreadsheetBook::SavePath("/a.d/b"), "/a.d/b.xlsx");
+  EXPECT_EQ(SpreadsheetBook::SavePath("/a/话术列表_20220717153045"),
+            "/a/话术列表_20220717153045.xlsx");
+}
+
+TEST(SpreadsheetBookTest, WritesWhatAnotherToolReadsBack) {
+  TempDir dir;
+  SpreadsheetBook book;
+  ASSERT_TRUE(book.Create(BookKind::Xlsx));
+  EXPECT_FALSE(SpreadsheetBook().Create(BookKind::Xls));
+  book.AddSheet("列表");
+  SpreadsheetSheet second = book.AddSheet("列表");
+  EXPECT_EQ(second.Name(), "Sheet2");
+  book.SetDefaultFont("微软雅黑", 11);
+  SpreadsheetSheet sheet = book.GetSheet("列表");
+  ASSERT_TRUE(sheet.IsValid());
+  sheet.Split(1, 0);
+  CellFormat header;
+  header.font.bold = true;
+  header.font.size = 14;
+  header.borderStyle = cell_style::kBorderThin;
+  header.wrap = true;
+  header.fillColor = static_cast<ColorValue>(0xFF3ECB7F);
+  CellFormat data;
+  data.borderStyle = cell_style::kBorderThin;
+  data.wrap = true;
+  data.alignV = cell_style::kVAlignCenter;
+  EXPECT_TRUE(sheet.WriteText(0, 0, "标题", header));
+  EXPECT_TRUE(sheet.WriteText(0, 1, "B", header));
+  EXPECT_TRUE(sheet.WriteText(1, 0, "第一行\r\n第二行", data));
+  EXPECT_TRUE(sheet.WriteText(1, 1, "0012", data));
+  EXPECT_TRUE(sheet.WriteText(2, 1, "一段很长很长很长很长很长很长很长的文字", data));
+  EXPECT_EQ(sheet.FirstFilledRow(), 0);
+  EXPECT_EQ(sheet.LastFilledRow(), 3);
+  EXPECT_EQ(sheet.LastFilledCol(), 2);
+  sheet.SetAutoFitArea(0, 3, 0, 2);
+  EXPECT_TRUE(sheet.AddIgnoredError(0, 3, 0, 2));
+  ASSERT_TRUE(book.Save(dir.File("out"))) << book.Error();
+  EXPECT_FALSE(sheet.IsValid());  // saving ends the workbook
+
+  const auto dump = nlohmann::json::parse(
+      RunPythonTool("workbook_tool.py", {"dump", dir.File("out.xlsx")}));
+  const auto& first = dump["sheets"][0];
+  EXPECT_EQ(first["name"], "列表");
+  EXPECT_EQ(dump["sheets"][1]["name"], "Sheet2");
+  EXPECT_EQ(first["freeze"], "A2");
+  EXPECT_EQ(first["cells"][1][0], "第一行\r\n第二行");
+  EXPECT_EQ(first["cells"][1][1], "0012");
+  const auto& a1 = first["styles"]["A1"];
+  EXPECT_EQ(a1["type"], "s");
+  EXPECT_TRUE(a1["bold"]);
+  EXPECT_EQ(a1["size"], 14.0);
+  EXPECT_EQ(a1["font"], "微软雅黑");
+  EXPECT_EQ(a1["fill"], "solid");
+  EXPECT_EQ(a1["fillColor"], "FF7FCC3F");
+  EXPECT_EQ(a1["border"], "thin");
+  const auto& a2 = first["styles"]["A2"];
+  EXPECT_FALSE(a2["bold"]);
+  EXPECT_EQ(a2["size"], 11.0);
+  EXPECT_EQ(a2["font"], "微软雅黑");
+  EXPECT_TRUE(a2["wrap"]);
+  EXPECT_EQ(a2["vertical"], "center");
+  EXPECT_EQ(a2["fill"], nullptr);
+  // Column B is fitted to its longest text (19 CJK characters, two units each).
+  EXPECT_GT(first["widths"]["B"].get<double>(), first["widths"]["A"].get<double>());
+  EXPECT_GE(first["widths"]["B"].get<double>(), 38.0);
+}
+
+TEST(SpreadsheetBookTest, ReadsBackItsOwnWorkbookUnchanged) {
+  const std::string texts[] = {"  leading and trailing  ", "a\r\nb\nc\r", "_x0041_ stays", "&&&",
+                               "<tag> & \"quotes\" 'apos'", "😀 emoji 𠀀", "\t"};
+  TempDir dir;
+  SpreadsheetBook book;
+  ASSERT_TRUE(book.Create(BookKind::Xlsx));
+  SpreadsheetSheet sheet = book.AddSheet("S");
+  for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
+    ASSERT_TRUE(sheet.WriteText(i, 0, texts[i], CellFormat{}));
+  }
+  ASSERT_TRUE(book.Save(dir.File("own.xlsx"))) << book.Error();
+  ASSERT_TRUE(book.Load(dir.File("own.xlsx"))) << book.Error();
+  SpreadsheetSheet read = book.GetSheet(0);
+  for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
+    EXPECT_EQ(read.ReadText(i, 0), texts[i]) << i;
+  }
+}
+
+TEST(SpreadsheetBookTest, SaveReportsAnUnwritablePath) {
+  TempDir dir;
+  SpreadsheetBook book;
+  ASSERT_TRUE(book.Create(BookKind::Xlsx));
+  book.AddSheet("S").WriteText(0, 0, "x", CellFormat{});
+  EXPECT_FALSE(book.Save(dir.File("no/such/dir/out.xlsx")));
+  EXPECT_FALSE(book.Error().empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
+  EXPECT_FALSE(SpreadsheetBook().Save(dir.File("nothing.xlsx")));
+}
+
+struct DateCase {
+  double serial;
+  bool date1904;
+  const char* text;
+};
+
+TEST(CellTextTest, DatesNumbersAndFormats) {
+  const DateCase dates[] = {
+      {1, false, "1900年1月1日"},         {59, false, "1900年2月28日"},
+      {60, false, "1900年2月29日"},       {61, false, "1900年3月1日"},
+      {44759, false, "2022年7月17日"},    {44759.5, false, "2022年7月17日12时"},
+      {44759.000694444, false, "2022年7月17日0时1分"},
+      {44759.0000115741, false, "2022年7月17日0时0分1秒"},
+      {0, true, "1904年1月1日"},
+  };
+  for (const auto& d : dates) {
+    EXPECT_EQ(DateCellText(UnpackSerialDate(d.serial, d.date1904)), d.text) << d.serial;
+  }
+  EXPECT_EQ(NumberCellText(12), "12");
+  EXPECT_EQ(NumberCellText(0.1 + 0.2), "0.3");
+  EXPECT_EQ(NumberCellText(1e20), "1e+20");
+  EXPECT_EQ(NumberCellText(-2.5), "-2.5");
+
+  for (int id : {14, 22, 31, 57}) EXPECT_TRUE(IsDateFormatId(id)) << id;
+  for (int id : {0, 1, 10, 49, 164}) EXPECT_FALSE(IsDateFormatId(id)) << id;
+  for (const char* code : {"yyyy-mm-dd", "h:mm AM/PM", "[h]:mm", "[$-804]yyyy\"年\"m\"月\"",
+                           "[DBNum1]yyyy年m月d日"}) {
+    EXPECT_TRUE(IsDateFormatCode(code)) << code;
+  }
+  for (const char* code : {"General", "0.00", "#,##0 \"days\"", "[Red]0.0", "0.00_);(0.00)",
+                           "@", "\\d0", "0.00E+00"}) {
+    EXPECT_FALSE(IsDateFormatCode(code)) << code;
+  }
+}
+
+}  // namespace
+}  // namespace velquo
