@@ -3,13 +3,14 @@
 #include <QAbstractFileIconProvider>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QMimeDatabase>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QThread>
-
 #include <cstring>
 
 namespace velquo {
@@ -21,6 +22,30 @@ bool IsProgram(const QMimeType& mime) {
     if (mime.inherits(QString::fromLatin1(name))) return true;
   }
   return false;
+}
+
+// Without a desktop environment (a bare window manager, the offscreen platform) Qt looks only
+// in "hicolor", which has no file-type icons; use a complete theme the system has installed.
+void EnsureIconTheme() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  QStringList searchPaths = QIcon::themeSearchPaths();
+  for (const QString& dataDir :
+       QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+    QString icons = QDir(dataDir).filePath(QStringLiteral("icons"));
+    if (!searchPaths.contains(icons) && QDir(icons).exists()) searchPaths << icons;
+  }
+  QIcon::setThemeSearchPaths(searchPaths);
+  if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QStringLiteral("hicolor")) return;
+  for (const char* theme : {"Adwaita", "breeze", "Papirus", "elementary", "gnome", "Tango"}) {
+    for (const QString& dir : searchPaths) {
+      if (QFileInfo::exists(QDir(dir).filePath(QString::fromLatin1(theme) + "/index.theme"))) {
+        QIcon::setThemeName(QString::fromLatin1(theme));
+        return;
+      }
+    }
+  }
 }
 
 QIcon IconOf(const QString& path) {
@@ -41,6 +66,7 @@ QIcon IconOf(const QString& path) {
 }
 
 std::vector<std::uint8_t> Render(const QString& path) {
+  EnsureIconTheme();
   QImage image(kIconSide, kIconSide, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QIcon icon = IconOf(path);
@@ -71,8 +97,7 @@ std::vector<std::uint8_t> QtIconSource::FileIconPixels(const std::string& path) 
   return bgra;
 }
 
-std::string QtIconSource::EncodePng(const std::vector<std::uint8_t>& bgra, int width,
-                                    int height) {
+std::string QtIconSource::EncodePng(const std::vector<std::uint8_t>& bgra, int width, int height) {
   if (width <= 0 || height <= 0 || bgra.size() != static_cast<std::size_t>(width) * height * 4) {
     return {};
   }
