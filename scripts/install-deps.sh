@@ -22,6 +22,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # Chinese UI text and emoji artwork
   fonts-noto-cjk fonts-noto-color-emoji
+  # file-type icons for attachments (a bare window manager has no complete icon theme)
+  adwaita-icon-theme
   # end-to-end bench: virtual display, window manager, agent's hands, window inspection, screenshots
   xvfb xauth openbox xdotool x11-utils imagemagick
   # workbook fixtures and the local test servers (Debian's python, not the first on PATH)
