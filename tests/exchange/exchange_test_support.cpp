@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -53,6 +55,64 @@ std::string RunPythonTool(const std::string& tool, const std::vector<std::string
   const int status = pclose(pipe);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   return output;
+}
+
+LocalServer::LocalServer(const std::filesystem::path& root, bool tls) : root_(root), tls_(tls) {
+  std::vector<std::string> args = {"/usr/bin/python3",
+                                   std::string(VELQUO_EXCHANGE_TEST_DIR) + "/test_server.py",
+                                   root.string()};
+  if (tls) {
+    const std::string cert = (root / "cert.pem").string();
+    const std::string key = (root / "key.pem").string();
+    const std::string command =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
+        "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    args.push_back(cert);
+    args.push_back(key);
+  }
+  int out[2];
+  if (pipe(out) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return;
+  }
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string line;
+  char c = 0;
+  while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+  close(out[0]);
+  if (line.starts_with("PORT ")) port_ = std::stoi(line.substr(5));
+  EXPECT_GT(port_, 0) << "test server did not start: " << line;
+}
+
+LocalServer::~LocalServer() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::string LocalServer::Url(const std::string& path) const {
+  return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> LocalServer::Requests() const {
+  std::vector<std::string> lines;
+  std::ifstream in(root_ / "requests.jsonl");
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 std::string ReadFileBytes(const std::string& path) {
