@@ -1,0 +1,165 @@
+#include "tests/e2e/e2e_support.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace velquo::e2e {
+namespace {
+
+std::vector<char*> Argv(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+std::string ClientArgRect(const Rect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.Width()) +
+         "," + std::to_string(r.Height());
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,
+               const std::function<void()>& pump) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (pump) pump();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+int Run(const std::vector<std::string>& args, std::string* out) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  std::vector<char*> argv = Argv(args);
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string output;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, n);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (out) *out = output;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Process::Process(const std::vector<std::string>& args) {
+  std::vector<char*> argv = Argv(args);
+  pid_ = fork();
+  if (pid_ == 0) {
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+}
+
+Process::~Process() {
+  if (pid_ <= 0 || reaped_) return;
+  Kill(SIGTERM);
+  if (Wait(5s) == -1 && !reaped_) {
+    Kill(SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool Process::Running() {
+  if (reaped_ || pid_ <= 0) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    reaped_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+  }
+  return true;
+}
+
+int Process::Wait(std::chrono::milliseconds timeout) {
+  WaitUntil([&] { return !Running(); }, timeout);
+  return reaped_ ? status_ : -1;
+}
+
+void Process::Kill(int signal) {
+  if (pid_ > 0 && !reaped_) kill(pid_, signal);
+}
+
+std::filesystem::path TempDir() {
+  static std::atomic<int> counter{0};
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  std::filesystem::path dir =
+      base / ("velquo-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::string ChatClient::BinaryPath() { return VELQUO_FAKE_CHAT_CLIENT; }
+
+ChatClient::ChatClient(const Options& options)
+    : log_(TempDir() / "chat.log"), process_([&] {
+        std::vector<std::string> args = {BinaryPath(),         "--class",
+                                         options.windowClass,  "--log",
+                                         log_.string(),        "--rect",
+                                         ClientArgRect(options.geometry), "--transcript",
+                                         options.transcript};
+        args.insert(args.end(), options.extra.begin(), options.extra.end());
+        return args;
+      }()) {}
+
+bool ChatClient::WaitReady(std::chrono::milliseconds timeout) {
+  bool ready = WaitUntil([&] { return !Lines("ready").empty(); }, timeout);
+  if (!ready) return false;
+  std::vector<std::string> line = Lines("ready").front();
+  window_ = std::stoull(line.at(1));
+  dialog_ = std::stoull(line.at(3));
+  return true;
+}
+
+std::vector<std::vector<std::string>> ChatClient::Lines(const std::string& kind) const {
+  std::vector<std::vector<std::string>> result;
+  std::ifstream in(log_);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::stringstream ss(line);
+    std::string field;
+    while (std::getline(ss, field, '\t')) fields.push_back(field);
+    if (!fields.empty() && fields[0] == kind) result.push_back(fields);
+  }
+  return result;
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  return hex;
+}
+
+bool Agent(const std::vector<std::string>& args, std::string* out) {
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Run(argv, out) == 0;
+}
+
+}  // namespace velquo::e2e

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace velquo::e2e {
+
+using namespace std::chrono_literals;
+
+// Polls `done` (running `pump` between polls) until it holds or `timeout` passes.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,
+               const std::function<void()>& pump = {});
+
+// Runs a program to its end; its exit status, or -1 when it could not run. Standard output
+// goes to `out` when given.
+int Run(const std::vector<std::string>& argv, std::string* out = nullptr);
+
+// A started program, stopped (SIGTERM, then SIGKILL) when this goes away.
+class Process {
+ public:
+  explicit Process(const std::vector<std::string>& argv);
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool Running();
+  // Waits for the end; its exit status, or -1 on timeout or a signal.
+  int Wait(std::chrono::milliseconds timeout);
+  void Kill(int signal);
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = -1;
+  bool reaped_ = false;
+};
+
+// The fake chat client, started with a window class of the test's choosing.
+class ChatClient {
+ public:
+  struct Options {
+    std::string windowClass = "WeChatMainWndForPC";
+    Rect geometry{100, 100, 700, 500};  // client area
+    std::string transcript = "hello from the other side";
+    std::vector<std::string> extra = {};  // further command-line options
+  };
+
+  explicit ChatClient(const Options& options);
+  // Waits until the window is shown; false when it never was.
+  bool WaitReady(std::chrono::milliseconds timeout = 20s);
+
+  WindowId window() const { return window_; }
+  WindowId dialog() const { return dialog_; }
+  pid_t pid() const { return process_.pid(); }
+  static std::string BinaryPath();
+
+  // Log lines whose first field is `kind`, split at tabs.
+  std::vector<std::vector<std::string>> Lines(const std::string& kind) const;
+
+ private:
+  std::filesystem::path log_;
+  Process process_;
+  WindowId window_ = 0;
+  WindowId dialog_ = 0;
+};
+
+std::filesystem::path TempDir();
+std::string Hex(const std::string& bytes);
+// xdotool, acting as the agent; false when it failed.
+bool Agent(const std::vector<std::string>& args, std::string* out = nullptr);
+
+}  // namespace velquo::e2e
