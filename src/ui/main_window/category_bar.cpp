@@ -1,0 +1,43 @@
+#include "ui/main_window/category_bar.h"
+
+#include "ui/toolkit/skin.h"
+
+namespace velquo {
+
+CategoryBar::CategoryBar(const Palette& palette, QWidget* parent)
+    : CardList(Look::Chips, parent), palette_(palette) {}
+
+void CategoryBar::Fill(const std::vector<Category>& categories, int select) {
+  SetRedrawSuspended(true);
+  Clear();
+  if (!HasTemplate()) {
+    CardTemplate chip;
+    chip.Add(CardElement::Text(QRect(3, 3, 85, 25)));
+    SetTemplate(std::move(chip));
+  }
+  const QColor text = skin::Argb(palette_[0]);
+  for (const Category& category : categories) {
+    const int chip = Append(category.id);
+    SetElementText(chip, 0, QString::fromStdString(category.title));
+    SetElementColour(chip, 0, text);
+  }
+  if (select >= 0 && select < Count()) {
+    SetSelected(select);
+    SetElementColour(select, 0, skin::Argb(kSelectedTextAfterFill));
+  }
+  SetRedrawSuspended(false);
+}
+
+void CategoryBar::Select(int index) {
+  const int previous = Selected();
+  if (previous >= 0) SetElementColour(previous, 0, skin::Argb(palette_[0]));
+  SetSelected(index);
+  if (Selected() >= 0) SetElementColour(Selected(), 0, skin::Argb(kSelectedText));
+}
+
+void CategoryBar::Rename(int index, const QString& title) {
+  SetElementText(index, 0, title);
+  SetElementColour(index, 0, skin::Argb(index == Selected() ? kSelectedText : palette_[0]));
+}
+
+}  // namespace velquo

@@ -1,0 +1,376 @@
+#include "ui/main_window/main_window.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QResizeEvent>
+
+#include "platform/shell.h"
+#include "store/phrase_store.h"
+#include "ui/main_window/category_bar.h"
+#include "ui/main_window/divider.h"
+#include "ui/main_window/phrase_cards.h"
+#include "ui/toolkit/card_list.h"
+#include "ui/toolkit/frame_bar.h"
+#include "ui/toolkit/popup_menu.h"
+#include "ui/toolkit/skin.h"
+
+namespace velquo {
+
+namespace {
+
+constexpr int kBarHeight = 40;
+constexpr int kLeft = 11;
+constexpr int kListWidth = 298;
+const QRect kCategoryBarRect(kLeft, 48, kListWidth, 72);
+const QRect kDividerRect(kLeft, 120, kListWidth, DividerRule::kDividerHeight);
+const QRect kPhraseListRect(kLeft, 126, kListWidth, 460);
+const QRect kDragCardRect(0, 0, kListWidth, 90);
+
+constexpr char kNamePrompt[] = "名称长度建议保持在6个中文字以内";
+constexpr char kOkCancel[] = "确定&&取消";
+
+}  // namespace
+
+MainWindow::MainWindow(PhraseStore& store, Shell& shell, IconCache* icons, const Palette& palette,
+                       MainWindowSeams seams)
+    : SkinnedWindow(QStringLiteral("MainWindow"), kBarHeight),
+      store_(store),
+      shell_(shell),
+      palette_(palette),
+      seams_(std::move(seams)),
+      icons_(icons) {
+  const QString title = QString::fromUtf8(kTitle);
+  setWindowTitle(title);
+  setWindowIcon(QIcon(skin::Picture(QStringLiteral("program"), 24)));
+  Frame()->SetTitle(title);
+  Frame()->SetIcon(skin::Picture(QStringLiteral("program"), 24));
+  Frame()->AddButton(kPinButton, QStringLiteral("pin"));
+  Frame()->AddButton(kMenuButton, QStringLiteral("menu"));
+  Frame()->AddButton(kHideButton, QStringLiteral("hide"));
+  connect(Frame(), &FrameBar::buttonClicked, this, &MainWindow::OnFrameButton);
+  connect(Frame(), &FrameBar::buttonEntered, this, &MainWindow::OnFrameButtonHover);
+  connect(Frame(), &FrameBar::buttonLeft, this, [this] { shell_.CloseToast(); });
+
+  resize(kClientWidth, kClientHeight);
+  setMinimumSize(kClientWidth, 260);
+  SetResizable(true);
+
+  bar_ = new CategoryBar(palette_, this);
+  bar_->setGeometry(kCategoryBarRect);
+  cards_ = new PhraseCards(palette_, this);
+  cards_->setGeometry(kPhraseListRect);
+  divider_ = new Divider(this);
+  divider_->setGeometry(kDividerRect);
+  divider_->raise();
+
+  connect(bar_, &CardList::itemClicked, this, &MainWindow::SelectChip);
+  connect(bar_, &CardList::itemRightClicked, this, &MainWindow::RightClickChip);
+
+  connect(cards_, &CardList::itemRightClicked, this, &MainWindow::RightClickCard);
+  connect(cards_, &CardList::itemEntered, this, &MainWindow::OnCardEntered);
+  connect(cards_, &CardList::itemLeft, this, &MainWindow::OnCardLeft);
+  connect(cards_, &CardList::itemDoubleClicked, this, &MainWindow::OnCardDoubleClicked);
+  connect(cards_, &CardList::itemPressed, this, [this](int card, QPoint pointInItem) {
+    cards_->SetSelected(card);
+    const int xInList = pointInItem.x() + cards_->ItemRect(card).x() + cards_->viewport()->x();
+    if (seams_.cardPressed) seams_.cardPressed(card, xInList);
+  });
+  connect(cards_, &CardList::listHovered, this, [this](bool inside) {
+    if (seams_.listHovered) seams_.listHovered(inside);
+  });
+  connect(cards_, &CardList::buttonEntered, this, [this](int, int element) {
+    if (element == PhraseCards::kDelete) shell_.ShowToast(notice::kPlain, "删除", 0);
+  });
+  connect(cards_, &CardList::buttonLeft, this, [this](int, int element) {
+    if (element == PhraseCards::kDelete) shell_.CloseToast();
+  });
+  connect(cards_, &CardList::buttonClicked, this, [this](int card, int element) {
+    if (element == PhraseCards::kDelete) DeletePhraseAt(card);
+  });
+
+  connect(divider_, &Divider::moved, this, &MainWindow::OnDividerMoved);
+  connect(divider_, &Divider::released, bar_, [this] { bar_->viewport()->update(); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::SetSeams(MainWindowSeams seams) {
+  seams_ = std::move(seams);
+}
+
+void MainWindow::SetOnTop(bool on) {
+  SetStaysOnTop(on);
+  Frame()->SetButtonPressed(kPinButton, on);
+}
+
+// ---- Filling ----
+
+void MainWindow::FillCategoryBar() {
+  const std::vector<Category> categories = store_.Categories();
+  int select = 0;
+  if (selectLast_) {
+    select = static_cast<int>(categories.size()) - 1;
+    selectLast_ = false;
+  }
+  selectedChip_ = std::max(select, 0);
+  bar_->Fill(categories, selectedChip_);
+  if (bar_->Selected() >= 0) currentClassId_ = bar_->ClassIdAt(bar_->Selected());
+}
+
+void MainWindow::FillPhraseList() {
+  icons_.BeginFill();
+  cards_->Fill(store_.Phrases(), [this](const std::string& path) { return icons_.For(path); });
+}
+
+void MainWindow::BuildMenus() {
+  if (categoryMenu_) return;
+  categoryMenu_ = new PopupMenu(this);
+  categoryMenu_->AddItem(QStringLiteral("新增分类"), QStringLiteral("add"),
+                         [this] { AddCategory(); });
+  categoryMenu_->AddItem(QStringLiteral("修改分类"), QStringLiteral("edit"),
+                         [this] { RenameCategory(); });
+  categoryMenu_->AddSeparator();
+  categoryMenu_->AddItem(QStringLiteral("删除分类"), QStringLiteral("delete"),
+                         [this] { DeleteCategory(); });
+
+  phraseMenu_ = new PopupMenu(this);
+  addPhraseItem_ = phraseMenu_->AddItem(QStringLiteral("新增"), QStringLiteral("add"),
+                                        [this] { OpenEditor(EditorRequest::kAdd); });
+  changePhraseItem_ = phraseMenu_->AddItem(QStringLiteral("修改"), QStringLiteral("edit"),
+                                           [this] { OpenEditor(EditorRequest::kChange); });
+  phraseMenu_->AddSeparator();
+  phraseMenu_->AddItem(QStringLiteral("删除"), QStringLiteral("delete"),
+                       [this] { AskAndDeletePhrase(); });
+}
+
+void MainWindow::BuildDragCardLayout() {
+  if (dragCards_) return;
+  dragCards_ = new CardList(CardList::Look::Cards, this);
+  dragCards_->setGeometry(kDragCardRect);
+  dragCards_->hide();
+  CardTemplate card;
+  card.Add(CardElement::Text(QRect(18, 8, 120, 25), 13, true));
+  card.Add(CardElement::Text(QRect(18, 33, 260, 20)));
+  card.Add(CardElement::Image(QRect(240, 8, 18, 18)));
+  card.Add(CardElement::Text(QRect(260, 8, 30, 20)));
+  dragCards_->SetTemplate(std::move(card));
+}
+
+void MainWindow::BuildApplicationMenu() {
+  if (applicationMenu_) return;
+  applicationMenu_ = new PopupMenu(this);
+  settingsItem_ =
+      applicationMenu_->AddItem(QStringLiteral("应用设置"), QStringLiteral("settings"), [this] {
+        if (seams_.openSettings) seams_.openSettings();
+      });
+  applicationMenu_->AddSeparator();
+  feedbackItem_ =
+      applicationMenu_->AddItem(QStringLiteral("意见反馈"), QStringLiteral("feedback"), [this] {
+        if (seams_.openFeedback) seams_.openFeedback();
+      });
+}
+
+void MainWindow::ShowMenu(PopupMenu* menu, QPoint screenPoint) {
+  if (!menu) return;
+  // Items whose window is not part of the program (yet) stay visible but disabled.
+  if (addPhraseItem_) addPhraseItem_->setEnabled(bool(seams_.openEditor));
+  if (changePhraseItem_) changePhraseItem_->setEnabled(bool(seams_.openEditor));
+  if (settingsItem_) settingsItem_->setEnabled(bool(seams_.openSettings));
+  if (feedbackItem_) feedbackItem_->setEnabled(bool(seams_.openFeedback));
+  menu->ShowAt(screenPoint);
+}
+
+// ---- Chips and cards ----
+
+void MainWindow::SelectChip(int index) {
+  if (index < 0 || index >= bar_->Count()) return;
+  bar_->Select(index);
+  selectedChip_ = index;
+  currentClassId_ = bar_->ClassIdAt(index);
+  store_.LoadPhrases(currentClassId_);
+  FillPhraseList();
+}
+
+void MainWindow::RightClickChip(int index, QPoint screenPoint) {
+  if (index < 0) {
+    AddCategory();
+    return;
+  }
+  categoryContextIndex_ = index;
+  categoryContextId_ = bar_->ClassIdAt(index);
+  BuildMenus();
+  ShowMenu(categoryMenu_, screenPoint);
+}
+
+void MainWindow::RightClickCard(int card, QPoint screenPoint) {
+  if (card < 0) {
+    if (cards_->Count() == 0) OpenEditor(EditorRequest::kAdd);
+    return;
+  }
+  cards_->SetSelected(card);
+  phraseContextId_ = cards_->PhraseIdAt(card);
+  phraseContextIndex_ = card + 1;
+  if (bar_->Selected() >= 0) currentClassId_ = bar_->ClassIdAt(bar_->Selected());
+  BuildMenus();
+  ShowMenu(phraseMenu_, screenPoint);
+}
+
+void MainWindow::OnCardEntered(int card) {
+  if (uses_.OnHover()) {
+    if (seams_.startUpdateCheck) seams_.startUpdateCheck();
+  } else {
+    cards_->Decorate(card);
+  }
+  if (seams_.cardEntered) seams_.cardEntered(card);
+}
+
+void MainWindow::OnCardLeft(int card) {
+  cards_->Undecorate();
+  if (seams_.cardLeft) seams_.cardLeft(card);
+}
+
+void MainWindow::OnCardDoubleClicked(int card) {
+  if (seams_.cardDoubleClicked) {
+    seams_.cardDoubleClicked(card);
+    return;
+  }
+  cards_->SetSelected(card);
+  phraseContextId_ = cards_->PhraseIdAt(card);
+  phraseContextIndex_ = card + 1;
+  OpenEditor(EditorRequest::kChange);
+}
+
+// ---- Commands ----
+
+void MainWindow::AddCategory() {
+  const InputAnswer answer =
+      shell_.AskInput({"新增分类", DialogIcon::Add, kNamePrompt, kOkCancel, "", 0});
+  if (answer.button != 0 || answer.text.empty()) return;
+  selectLast_ = true;
+  store_.AddCategory(answer.text);
+  FillCategoryBar();
+  FillPhraseList();
+}
+
+void MainWindow::RenameCategory() {
+  const int index = categoryContextIndex_;
+  if (index < 0 || index >= bar_->Count()) return;
+  const std::string current = bar_->Title(index).toStdString();
+  const InputAnswer answer =
+      shell_.AskInput({"修改分类名称", DialogIcon::Edit, kNamePrompt, kOkCancel, current, 0});
+  if (answer.button != 0) return;
+  bar_->Rename(index, QString::fromStdString(answer.text));
+  store_.RenameCategory(categoryContextId_, answer.text);
+}
+
+void MainWindow::DeleteCategory() {
+  const int index = categoryContextIndex_;
+  if (index < 0 || index >= bar_->Count()) return;
+  if (bar_->Count() == 1) {
+    shell_.AskMessage({"提示", DialogIcon::None, "再删就没有了，至少需保留一个", "确定", 0});
+    return;
+  }
+  const int answer = shell_.AskMessage(
+      {"删除分类", DialogIcon::Question, "该分类下的短语也会同时被删除", "确认删除&&取消", 0});
+  if (answer != 0) return;
+  currentClassId_ = bar_->ClassIdAt(index == 0 ? 1 : 0);
+  store_.DeleteCategory(categoryContextId_, currentClassId_);
+  FillCategoryBar();
+  FillPhraseList();
+}
+
+void MainWindow::AskAndDeletePhrase() {
+  const int answer =
+      shell_.AskMessage({"询问", DialogIcon::Question, "确定删除此条信息？", kOkCancel, 0});
+  if (answer != 0) return;
+  store_.DeletePhrase(phraseContextId_);
+  store_.LoadPhrases(currentClassId_);
+  FillPhraseList();
+}
+
+void MainWindow::DeletePhraseAt(int card) {
+  if (card < 0 || card >= cards_->Count()) return;
+  store_.DeletePhrase(cards_->PhraseIdAt(card));
+  if (bar_->Selected() >= 0) store_.LoadPhrases(bar_->ClassIdAt(bar_->Selected()));
+  FillPhraseList();
+}
+
+void MainWindow::OpenEditor(const std::string& mode) {
+  editorRequest_ = {mode, bar_->Selected() >= 0 ? bar_->Selected() : selectedChip_,
+                    phraseContextId_, phraseContextIndex_, currentClassId_};
+  if (seams_.openEditor) seams_.openEditor(editorRequest_);
+}
+
+// ---- Frame, divider, size ----
+
+void MainWindow::OnFrameButton(int number) {
+  switch (number) {
+    case kHideButton:
+      shell_.CloseToast();
+      if (seams_.hideToFloating) {
+        seams_.hideToFloating();
+      } else {
+        showMinimized();  // until the floating window can bring the window back
+      }
+      break;
+    case kMenuButton:
+      BuildApplicationMenu();
+      ShowMenu(applicationMenu_, QCursor::pos() + QPoint(-20, 20));
+      break;
+    case kPinButton:
+      SetOnTop(!Frame()->IsButtonPressed(kPinButton));
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::OnFrameButtonHover(int number) {
+  switch (number) {
+    case kHideButton:
+      shell_.ShowToast(notice::kPlain, "隐藏窗口", 0);
+      break;
+    case kMenuButton:
+      shell_.ShowToast(notice::kPlain, "设置", 0);
+      break;
+    case kPinButton:
+      shell_.ShowToast(notice::kPlain, Frame()->IsButtonPressed(kPinButton) ? "取消置顶" : "置顶",
+                       0);
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::OnDividerMoved(QPoint point, int grab) {
+  DividerRule::Over over = DividerRule::Over::Elsewhere;
+  if (bar_->geometry().contains(point)) {
+    over = DividerRule::Over::Bar;
+  } else if (cards_->geometry().contains(point)) {
+    over = DividerRule::Over::List;
+  }
+  switch (DividerRule::For(over, point.y())) {
+    case DividerRule::Step::Follow: {
+      const DividerRule::Layout layout =
+          DividerRule::Follow(point.y(), grab, kCategoryBarRect.top(), height());
+      divider_->move(kLeft, layout.dividerTop);
+      bar_->resize(kListWidth, layout.barHeight);
+      cards_->setGeometry(kLeft, layout.listTop, kListWidth, layout.listHeight);
+      break;
+    }
+    case DividerRule::Step::End:
+      divider_->EndDrag();
+      break;
+    case DividerRule::Step::Ignore:
+      break;
+  }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  SkinnedWindow::resizeEvent(event);
+  if (cards_) {
+    cards_->resize(kListWidth, std::max(0, height() - cards_->y() - DividerRule::kMargin));
+  }
+}
+
+}  // namespace velquo

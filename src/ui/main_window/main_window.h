@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QPoint>
+#include <string>
+
+#include "ui/main_window/card_icons.h"
+#include "ui/main_window/editor_request.h"
+#include "ui/main_window/main_window_seams.h"
+#include "ui/main_window/use_counter.h"
+#include "ui/toolkit/palette.h"
+#include "ui/toolkit/skinned_window.h"
+
+class QAction;
+
+namespace velquo {
+
+class CardList;
+class CategoryBar;
+class Divider;
+class IconCache;
+class PhraseCards;
+class PhraseStore;
+class PopupMenu;
+class Shell;
+
+// The agent's working surface: the category chips above, the phrase cards of the selected
+// category below, and every command that manages them.
+class MainWindow : public SkinnedWindow {
+  Q_OBJECT
+ public:
+  static constexpr int kClientWidth = 320;
+  static constexpr int kClientHeight = 600;
+  static constexpr char kTitle[] = "Velquo";
+  // Frame buttons.
+  static constexpr int kHideButton = 2;
+  static constexpr int kMenuButton = 4;
+  static constexpr int kPinButton = 5;
+
+  MainWindow(PhraseStore& store, Shell& shell, IconCache* icons, const Palette& palette,
+             MainWindowSeams seams = {});
+  ~MainWindow() override;
+
+  // Set-up jobs of the start-up, and the refills.
+  void FillCategoryBar();
+  void FillPhraseList();
+  void BuildMenus();
+  void BuildDragCardLayout();
+  void BuildApplicationMenu();
+
+  void SetSeams(MainWindowSeams seams);
+
+  // Left click on a chip.
+  void SelectChip(int index);
+  // Right clicks: on a chip (or -1 outside every chip), on a card (or -1 outside every card).
+  void RightClickChip(int index, QPoint screenPoint);
+  void RightClickCard(int card, QPoint screenPoint);
+
+  // Category and phrase commands.
+  void AddCategory();
+  void RenameCategory();
+  void DeleteCategory();
+  void AskAndDeletePhrase();
+  void DeletePhraseAt(int card);
+  void OpenEditor(const std::string& mode);
+
+  void SetOnTop(bool on);
+
+  CategoryBar* Bar() const { return bar_; }
+  PhraseCards* Cards() const { return cards_; }
+  Divider* DividerStrip() const { return divider_; }
+  CardList* DragCards() const { return dragCards_; }
+  PopupMenu* CategoryMenu() const { return categoryMenu_; }
+  PopupMenu* PhraseMenu() const { return phraseMenu_; }
+  PopupMenu* ApplicationMenu() const { return applicationMenu_; }
+  UseCounter& Uses() { return uses_; }
+  const EditorRequest& LastEditorRequest() const { return editorRequest_; }
+  int SelectedChip() const { return selectedChip_; }
+  int CurrentClassId() const { return currentClassId_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void OnFrameButton(int number);
+  void OnFrameButtonHover(int number);
+  void OnCardEntered(int card);
+  void OnCardLeft(int card);
+  void OnCardDoubleClicked(int card);
+  void OnDividerMoved(QPoint point, int grab);
+  void ShowMenu(PopupMenu* menu, QPoint screenPoint);
+
+  PhraseStore& store_;
+  Shell& shell_;
+  Palette palette_;
+  MainWindowSeams seams_;
+  CardIcons icons_;
+  UseCounter uses_;
+
+  CategoryBar* bar_ = nullptr;
+  Divider* divider_ = nullptr;
+  PhraseCards* cards_ = nullptr;
+  CardList* dragCards_ = nullptr;
+  PopupMenu* categoryMenu_ = nullptr;
+  PopupMenu* phraseMenu_ = nullptr;
+  PopupMenu* applicationMenu_ = nullptr;
+  // Items whose window may not be part of the program yet.
+  QAction* addPhraseItem_ = nullptr;
+  QAction* changePhraseItem_ = nullptr;
+  QAction* settingsItem_ = nullptr;
+  QAction* feedbackItem_ = nullptr;
+
+  int selectedChip_ = 0;
+  bool selectLast_ = false;
+  int currentClassId_ = 0;
+  int categoryContextIndex_ = -1;
+  int categoryContextId_ = 0;
+  int phraseContextId_ = 0;
+  int phraseContextIndex_ = 0;  // 1-based
+  EditorRequest editorRequest_;
+};
+
+}  // namespace velquo

@@ -1,0 +1,73 @@
+#include "ui/main_window/main_window_startup.h"
+
+#include <QEvent>
+#include <QTimer>
+
+#include "platform/shell.h"
+#include "store/phrase_store.h"
+#include "ui/main_window/main_window.h"
+#include "ui/toolkit/palette.h"
+
+namespace velquo {
+
+namespace {
+
+// Shows the start-up failure of the library once the window is on screen, so the notice has
+// something to stand beside.
+class StartUpErrorNotice : public QObject {
+ public:
+  StartUpErrorNotice(MainWindow* window, PhraseStore& store, Shell& shell)
+      : QObject(window), store_(store), shell_(shell) {
+    window->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      QTimer::singleShot(0, this, [this] {
+        store_.ReportStartUpError(shell_);
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+ private:
+  PhraseStore& store_;
+  Shell& shell_;
+};
+
+}  // namespace
+
+std::unique_ptr<MainWindow> CreateMainWindow(StartupParts& parts) {
+  // The CapsLock watcher of word-selection matching comes first once that feature exists.
+  if (parts.resetSwitches) parts.resetSwitches();
+
+  auto window = std::make_unique<MainWindow>(parts.store, parts.shell, parts.icons,
+                                             Palette::Standard(), parts.seams);
+  window->SetOnTop(true);
+  window->BuildDragCardLayout();
+
+  parts.store.StartUp(parts.dataDir);
+  window->FillCategoryBar();
+
+  window->FillPhraseList();
+  window->BuildMenus();
+  window->BuildApplicationMenu();
+
+  // Named clipboard formats need no registration on X11: the clipboard port offers them by
+  // name. The memory trimmer runs for the whole process and is started with it.
+  if (parts.handleMessage) {
+    const std::pair<MainMessage, std::function<void()>> handlers[] = {
+        {MainMessage::OpenSettingsApps, parts.onOpenSettingsApps},
+        {MainMessage::InstallLastClickedHook, parts.onInstallLastClickedHook},
+        {MainMessage::ShowMatches, parts.onShowMatches},
+    };
+    for (const auto& [message, handler] : handlers) {
+      if (handler) parts.handleMessage(message, handler);
+    }
+  }
+  new StartUpErrorNotice(window.get(), parts.store, parts.shell);
+  return window;
+}
+
+}  // namespace velquo

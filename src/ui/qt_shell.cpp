@@ -1,0 +1,136 @@
+#include "ui/qt_shell.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <QUrl>
+#include <QWidget>
+
+#include "ui/notices/input_dialog.h"
+#include "ui/notices/message_dialog.h"
+#include "ui/notices/toast.h"
+#include "ui/toolkit/file_dialogs.h"
+#include "ui/toolkit/skinned_window.h"
+
+namespace velquo {
+
+QtShell::QtShell() : toast_(new Toast) {}
+
+QtShell::~QtShell() {
+  delete toast_;
+}
+
+void QtShell::SetMainWindow(QWidget* window) {
+  mainWindow_ = window;
+}
+
+void QtShell::Post(std::function<void()> task) {
+  if (QThread::currentThread() == context_.thread()) {
+    task();
+  } else {
+    QMetaObject::invokeMethod(&context_, std::move(task), Qt::QueuedConnection);
+  }
+}
+
+void QtShell::RunAndWait(std::function<void()> task) {
+  if (QThread::currentThread() == context_.thread()) {
+    task();
+  } else {
+    QMetaObject::invokeMethod(&context_, std::move(task), Qt::BlockingQueuedConnection);
+  }
+}
+
+QWidget* QtShell::OwnerOf(WindowId owner) const {
+  if (owner != 0) {
+    if (QWidget* widget = QWidget::find(static_cast<WId>(owner))) return widget->window();
+  }
+  return mainWindow_.data();
+}
+
+void QtShell::ShowToast(std::string_view kind, std::string_view text, int size) {
+  Post([this, kind = std::string(kind), text = std::string(text), size] {
+    toast_->ShowNotice(kind, QString::fromStdString(text), size, QCursor::pos());
+  });
+}
+
+void QtShell::CloseToast() {
+  Post([this] { toast_->CloseNotice(); });
+}
+
+int QtShell::AskMessage(const MessageRequest& request) {
+  int answer = -1;
+  RunAndWait([&] { answer = MessageDialog::Ask(request, OwnerOf(request.owner)); });
+  return answer;
+}
+
+InputAnswer QtShell::AskInput(const InputRequest& request) {
+  InputAnswer answer;
+  RunAndWait([&] { answer = InputDialog::Ask(request, OwnerOf(request.owner)); });
+  return answer;
+}
+
+std::string QtShell::AskOpenFile(const FileDialogRequest& request) {
+  std::string path;
+  RunAndWait([&] { path = AskOpenFileName(mainWindow_.data(), request).toStdString(); });
+  return path;
+}
+
+std::string QtShell::AskSaveFile(const FileDialogRequest& request) {
+  std::string path;
+  RunAndWait([&] { path = AskSaveFileName(mainWindow_.data(), request).toStdString(); });
+  return path;
+}
+
+void QtShell::ShowInFolder(const std::string& path) {
+  Post([path = QString::fromStdString(path), this] {
+    const QString folder = QFileInfo(path).absolutePath();
+    // The file manager selects the item when it offers ShowItems over D-Bus; otherwise the
+    // folder is opened. No shell is involved either way.
+    auto* process = new QProcess(&context_);
+    QObject::connect(process, &QProcess::finished, process, [process, folder](int code) {
+      if (code != 0) QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+      process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, folder](QProcess::ProcessError error) {
+                       if (error != QProcess::FailedToStart) return;
+                       QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+                       process->deleteLater();
+                     });
+    process->start(
+        QStringLiteral("dbus-send"),
+        {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+         QStringLiteral("--dest=org.freedesktop.FileManager1"),
+         QStringLiteral("--type=method_call"), QStringLiteral("/org/freedesktop/FileManager1"),
+         QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
+         QStringLiteral("array:string:") + QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded),
+         QStringLiteral("string:")});
+  });
+}
+
+bool QtShell::OpenAddress(const std::string& url) {
+  const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
+  const QString scheme = address.scheme().toLower();
+  if (!address.isValid() || address.host().isEmpty() ||
+      (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    return false;
+  }
+  Post([address] { QDesktopServices::openUrl(address); });
+  return true;
+}
+
+std::vector<WindowId> QtShell::OwnWindows() {
+  std::vector<WindowId> windows;
+  RunAndWait([&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (!qobject_cast<SkinnedWindow*>(widget)) continue;
+      if (WId id = widget->internalWinId()) windows.push_back(static_cast<WindowId>(id));
+    }
+  });
+  return windows;
+}
+
+}  // namespace velquo

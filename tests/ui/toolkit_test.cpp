@@ -1,0 +1,272 @@
+#include <QBuffer>
+#include <QImage>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QWindow>
+#include <QtTest>
+
+#include "content/ico_image.h"
+#include "ui/notices/dialog_window.h"
+#include "ui/toolkit/card_list.h"
+#include "ui/toolkit/file_dialogs.h"
+#include "ui/toolkit/frame_bar.h"
+#include "ui/toolkit/image_button.h"
+#include "ui/toolkit/image_loader.h"
+#include "ui/toolkit/skin.h"
+#include "ui/toolkit/skinned_window.h"
+#include "ui_events.h"
+
+namespace velquo {
+
+using test::Click;
+using test::Enter;
+using test::Leave;
+using test::Move;
+
+class ToolkitTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // A list of three cards 298 wide: a title, and a delete button hidden until asked for.
+  static std::unique_ptr<CardList> Cards() {
+    auto list = std::make_unique<CardList>(CardList::Look::Cards);
+    list->resize(298, 400);
+    CardTemplate card;
+    card.Add(CardElement::Text(QRect(18, 8, 150, 25)));
+    card.Add(CardElement::Button(QRect(260, 8, 16, 16), QStringLiteral("delete"), false));
+    list->SetTemplate(card);
+    list->SetItemSize(QSize(0, 60));
+    for (int i = 0; i < 3; ++i) list->SetElementText(list->Append(100 + i), 0, QString::number(i));
+    list->show();
+    return list;
+  }
+
+  static QPoint Centre(const CardList& list, int item) { return list.ItemRect(item).center(); }
+
+ private slots:
+  void initTestCase() { skin::Apply(*qApp); }
+
+  void chipsFlowInRowsAndCardsStack() {
+    CardList chips(CardList::Look::Chips);
+    chips.resize(298, 72);
+    CardTemplate chip;
+    chip.Add(CardElement::Text(QRect(3, 3, 85, 25)));
+    chips.SetTemplate(chip);
+    for (int i = 0; i < 5; ++i) chips.Append(i + 1);
+    chips.show();
+    // 91-pixel chips: three to a row.
+    QCOMPARE(chips.ItemRect(1).top(), chips.ItemRect(0).top());
+    QVERIFY(chips.ItemRect(1).left() > chips.ItemRect(0).right());
+    QVERIFY(chips.ItemRect(3).top() > chips.ItemRect(0).bottom());
+    QCOMPARE(chips.ItemRect(3).left(), chips.ItemRect(0).left());
+    QCOMPARE(chips.ItemAt(chips.ItemRect(4).center()), 4);
+    QCOMPARE(chips.ItemAt(QPoint(297, 2)), -1);
+
+    auto cards = Cards();
+    QCOMPARE(cards->ItemRect(0).left(), cards->ItemRect(1).left());
+    QVERIFY(cards->ItemRect(1).top() > cards->ItemRect(0).bottom());
+    QCOMPARE(cards->ItemData(2), qint64(102));
+  }
+
+  void elementsKeepTheirOwnStatePerItem() {
+    auto list = Cards();
+    QCOMPARE(list->ElementText(1, 0), QStringLiteral("1"));
+    QVERIFY(!list->ElementVisible(0, 1));  // the template starts the button hidden
+    list->SetElementVisible(0, 1, true);
+    list->SetElementColour(2, 0, QColor(Qt::red));
+    QVERIFY(list->ElementVisible(0, 1));
+    QVERIFY(!list->ElementVisible(1, 1));
+    QCOMPARE(list->ElementColour(2, 0), QColor(Qt::red));
+    QVERIFY(!list->ElementColour(1, 0).isValid());
+    // Out of range asks are harmless.
+    list->SetElementText(7, 0, QStringLiteral("x"));
+    QCOMPARE(list->ElementText(7, 0), QString());
+  }
+
+  void pointerEnteringAndLeavingItemsAndTheList() {
+    auto list = Cards();
+    QWidget* view = list->viewport();
+    QSignalSpy entered(list.get(), &CardList::itemEntered);
+    QSignalSpy left(list.get(), &CardList::itemLeft);
+    QSignalSpy hovered(list.get(), &CardList::listHovered);
+
+    Enter(view, Centre(*list, 0));
+    Move(view, Centre(*list, 0));
+    Move(view, Centre(*list, 0) + QPoint(5, 0));  // still the same item: no new event
+    Move(view, Centre(*list, 1));
+    Leave(view);
+
+    QCOMPARE(entered.count(), 2);
+    QCOMPARE(entered[0][0].toInt(), 0);
+    QCOMPARE(entered[1][0].toInt(), 1);
+    QCOMPARE(left.count(), 2);
+    QCOMPARE(left[0][0].toInt(), 0);
+    QCOMPARE(left[1][0].toInt(), 1);
+    QCOMPARE(hovered.count(), 2);
+    QCOMPARE(hovered[0][0].toBool(), true);
+    QCOMPARE(hovered[1][0].toBool(), false);
+  }
+
+  void clearingTheListLeavesTheHoveredItemFirst() {
+    auto list = Cards();
+    QSignalSpy left(list.get(), &CardList::itemLeft);
+    Move(list->viewport(), Centre(*list, 2));
+    list->Clear();
+    QCOMPARE(left.count(), 1);
+    QCOMPARE(left[0][0].toInt(), 2);
+    QCOMPARE(list->Hovered(), -1);
+  }
+
+  void elementButtonsReportHoverAndClicksOnlyWhileShown() {
+    auto list = Cards();
+    QWidget* view = list->viewport();
+    QSignalSpy clicked(list.get(), &CardList::itemClicked);
+    QSignalSpy buttonClicked(list.get(), &CardList::buttonClicked);
+    QSignalSpy buttonEntered(list.get(), &CardList::buttonEntered);
+    QSignalSpy buttonLeft(list.get(), &CardList::buttonLeft);
+    const QPoint onButton = list->ItemRect(1).topLeft() + QPoint(268, 16);
+
+    Click(view, onButton);  // hidden: a plain click on the item
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(buttonClicked.count(), 0);
+
+    list->SetElementVisible(1, 1, true);
+    Move(view, onButton);
+    QCOMPARE(buttonEntered.count(), 1);
+    QCOMPARE(buttonEntered[0][0].toInt(), 1);
+    QCOMPARE(buttonEntered[0][1].toInt(), 1);
+    Click(view, onButton);
+    QCOMPARE(buttonClicked.count(), 1);
+    QCOMPARE(clicked.count(), 1);
+    Move(view, list->ItemRect(1).topLeft() + QPoint(40, 16));
+    QCOMPARE(buttonLeft.count(), 1);
+  }
+
+  void rightClicksNameTheItemOrNone() {
+    auto list = Cards();
+    QSignalSpy right(list.get(), &CardList::itemRightClicked);
+    Click(list->viewport(), Centre(*list, 1), Qt::RightButton);
+    Click(list->viewport(), QPoint(100, 390), Qt::RightButton);
+    QCOMPARE(right.count(), 2);
+    QCOMPARE(right[0][0].toInt(), 1);
+    QCOMPARE(right[1][0].toInt(), -1);
+  }
+
+  void suspendedListsTakeTheirNewSizeAtResume() {
+    auto list = Cards();
+    list->SetRedrawSuspended(true);
+    for (int i = 0; i < 50; ++i) list->Append(i);
+    QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+    list->SetRedrawSuspended(false);
+    QVERIFY(list->verticalScrollBar()->maximum() > 0);
+  }
+
+  void selectionCanBeSetAndCleared() {
+    auto list = Cards();
+    QCOMPARE(list->Selected(), -1);
+    list->SetSelected(2);
+    QCOMPARE(list->Selected(), 2);
+    list->SetSelected(9);
+    QCOMPARE(list->Selected(), -1);
+  }
+
+  void buttonListsSplitAtDoubleAmpersands_data() {
+    QTest::addColumn<QString>("buttons");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("two") << "确定&&取消" << QStringList{"确定", "取消"};
+    QTest::newRow("one") << "确定" << QStringList{"确定"};
+    QTest::newRow("delete") << "确认删除&&取消" << QStringList{"确认删除", "取消"};
+    QTest::newRow("single ampersand") << "A&B" << QStringList{"A&B"};
+  }
+  void buttonListsSplitAtDoubleAmpersands() {
+    QFETCH(QString, buttons);
+    QFETCH(QStringList, captions);
+    QCOMPARE(ButtonCaptions(buttons.toStdString()), captions);
+  }
+
+  void fileFiltersBecomeQtFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("named") << "Excel(*.xlsx)|*.xlsx|所有文件(*.*)|*.*"
+                           << "Excel(*.xlsx);;所有文件(*.*)";
+    QTest::newRow("bare name") << "表格|*.xlsx;*.xls"
+                               << "表格 (*.xlsx *.xls)";
+    QTest::newRow("empty") << ""
+                           << "";
+  }
+  void fileFiltersBecomeQtFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QString, expected);
+    QCOMPARE(QtFileFilter(filter.toStdString()), expected);
+  }
+
+  void imagesLoadFromPngAndIcoBytesAtTheAskedSize() {
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    const QPixmap fromPng = ImageFromBytes(png.toStdString(), QSize(18, 18));
+    QCOMPARE(fromPng.size(), QSize(18, 18));
+    QCOMPARE(fromPng.toImage().pixelColor(9, 9), QColor(Qt::red));
+
+    std::vector<std::uint8_t> blue(32 * 32 * 4);
+    for (std::size_t i = 0; i < blue.size(); i += 4) {
+      blue[i] = 0xFF;      // B
+      blue[i + 3] = 0xFF;  // A
+    }
+    const QPixmap fromIco = ImageFromBytes(BuildIcoImage(blue), QSize(24, 24));
+    QCOMPARE(fromIco.size(), QSize(24, 24));
+    QCOMPARE(fromIco.toImage().pixelColor(12, 12), QColor(Qt::blue));
+
+    QVERIFY(ImageFromBytes("not an image", QSize(18, 18)).isNull());
+    QVERIFY(ImageFromBytes("", QSize(18, 18)).isNull());
+  }
+
+  void framePinShowsItsStateOnlyWhenToldTo() {
+    FrameBar bar;
+    bar.resize(320, 40);
+    bar.AddButton(5, QStringLiteral("pin"));
+    QSignalSpy clicked(&bar, &FrameBar::buttonClicked);
+    bar.Button(5)->click();
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked[0][0].toInt(), 5);
+    QVERIFY(!bar.IsButtonPressed(5));
+    bar.SetButtonPressed(5, true);
+    QVERIFY(bar.IsButtonPressed(5));
+    QVERIFY(!bar.IsButtonPressed(3));  // no such button
+  }
+
+  void stayingOnTopChangesWithoutRecreatingTheWindow() {
+    SkinnedWindow window(QStringLiteral("MainWindow"), 40);
+    window.resize(320, 600);
+    window.SetStaysOnTop(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const WId id = window.winId();
+    QVERIFY(window.StaysOnTop());
+    QVERIFY(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    window.SetStaysOnTop(false);
+    QVERIFY(!window.StaysOnTop());
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.winId(), id);
+    QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
+  }
+
+  void picturesRenderAtTheirSize() {
+    const QPixmap pin = skin::Picture(QStringLiteral("pin"), 18, Qt::white);
+    QCOMPARE(pin.deviceIndependentSize().toSize(), QSize(18, 18));
+    const QImage image = pin.toImage();
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; ++y) {
+      for (int x = 0; x < image.width() && !drawn; ++x) drawn = qAlpha(image.pixel(x, y)) > 0;
+    }
+    QVERIFY(drawn);
+  }
+};
+
+}  // namespace velquo
+
+QTEST_MAIN(velquo::ToolkitTest)
+#include "toolkit_test.moc"
