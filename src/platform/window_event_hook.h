@@ -7,9 +7,10 @@
 namespace velquo {
 
 // Top-level window events of every application, numbered as the docking code knows them.
+// (No move/size start: on X11 a window manager's animations look just like the start of a
+// move; only a burst's end can tell them apart.)
 enum class WindowEventKind {
-  MoveSizeStart = 0x000A,
-  MoveSizeEnd = 0x000B,  // the last geometry change of a burst
+  MoveSizeEnd = 0x000B,  // the last geometry change of a burst that moved or resized it
   MinimizeStart = 0x0016,
   MinimizeEnd = 0x0017,
 };

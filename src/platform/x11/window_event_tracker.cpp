@@ -3,7 +3,7 @@
 namespace velquo {
 
 void WindowEventTracker::Add(WindowId frame, Rect geometry, bool mapped) {
-  frames_[frame] = Frame{geometry, mapped, -1};
+  frames_[frame] = Frame{geometry, geometry, mapped, mapped, -1};
 }
 
 void WindowEventTracker::Remove(WindowId frame) {
@@ -13,27 +13,28 @@ void WindowEventTracker::Remove(WindowId frame) {
 
 void WindowEventTracker::SetMapped(WindowId frame, bool mapped) {
   auto it = frames_.find(frame);
-  if (it != frames_.end()) it->second.mapped = mapped;
+  if (it == frames_.end()) return;
+  it->second.mapped = mapped;
+  it->second.shown |= mapped;
 }
 
-bool WindowEventTracker::Configured(WindowId frame, Rect geometry, std::int64_t nowMs) {
-  auto [it, inserted] = frames_.try_emplace(frame, Frame{geometry, false, -1});
+void WindowEventTracker::Configured(WindowId frame, Rect geometry, std::int64_t nowMs) {
+  auto [it, inserted] = frames_.try_emplace(frame, Frame{geometry, geometry, false, false, -1});
   Frame& f = it->second;
-  if (inserted || f.geometry == geometry) return false;
+  if (inserted || f.geometry == geometry) return;
   f.geometry = geometry;
-  if (!f.mapped) return false;
-  bool starts = f.lastChangeMs < 0;
-  f.lastChangeMs = nowMs;
-  return starts;
+  if (!f.shown) f.settled = geometry;  // placed before it first appears
+  if (f.mapped) f.lastChangeMs = nowMs;
 }
 
 std::vector<WindowId> WindowEventTracker::TakeFinished(std::int64_t nowMs) {
   std::vector<WindowId> finished;
   for (auto& [id, f] : frames_) {
-    if (f.lastChangeMs >= 0 && nowMs - f.lastChangeMs >= quietMs_) {
-      f.lastChangeMs = -1;
-      finished.push_back(id);
-    }
+    if (f.lastChangeMs < 0 || nowMs - f.lastChangeMs < quietMs_) continue;
+    f.lastChangeMs = -1;
+    if (f.geometry == f.settled) continue;
+    f.settled = f.geometry;
+    finished.push_back(id);
   }
   return finished;
 }

@@ -77,12 +77,10 @@ class X11WindowEventHook::Watcher {
         break;
       case ConfigureNotify:
         if (e.xconfigure.event != x_.root()) break;
-        if (tracker_.Configured(e.xconfigure.window,
-                                OuterRect(e.xconfigure.x, e.xconfigure.y, e.xconfigure.width,
-                                          e.xconfigure.height, e.xconfigure.border_width),
-                                SteadyMillis())) {
-          EmitForFrame(WindowEventKind::MoveSizeStart, e.xconfigure.window);
-        }
+        tracker_.Configured(e.xconfigure.window,
+                            OuterRect(e.xconfigure.x, e.xconfigure.y, e.xconfigure.width,
+                                      e.xconfigure.height, e.xconfigure.border_width),
+                            SteadyMillis());
         break;
       case PropertyNotify:
         if (e.xproperty.atom == x_.wmState() || e.xproperty.atom == x_.netWmState()) {
@@ -115,6 +113,7 @@ class X11WindowEventHook::Watcher {
   void EmitForFrame(WindowEventKind kind, Window frame) {
     if (Window client = x_.ClientBelow(frame)) hook_.Emit(kind, client);
   }
+
 
   X11WindowEventHook& hook_;
   X11Connection& x_;

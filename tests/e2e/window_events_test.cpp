@@ -1,0 +1,132 @@
+// Window events and the key watcher against a real window manager, driven by the agent.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/fake/fake_ui_thread.h"
+#include "platform/input_synth.h"
+#include "platform/x11/x11_input_feed.h"
+#include "platform/x11/x11_key_watcher.h"
+#include "platform/x11/x11_window_event_hook.h"
+#include "tests/e2e/e2e_support.h"
+
+namespace velquo {
+namespace {
+
+using namespace e2e;
+
+class WindowEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(hook_.Install([this](const WindowEvent& e) { events_.push_back(e); }));
+  }
+
+  // Lets the events of the last action arrive, and a burst end well past its quiet time.
+  void Settle() {
+    WaitUntil([] { return false; }, 800ms, [this] { ui_.RunPending(); });
+  }
+
+  int Count(WindowEventKind kind, WindowId window) const {
+    int n = 0;
+    for (const WindowEvent& e : events_) n += e.kind == kind && e.window == window;
+    return n;
+  }
+
+  FakeUiThread ui_;
+  X11WindowEventHook hook_{ui_};
+  std::vector<WindowEvent> events_;
+};
+
+TEST_F(WindowEventsTest, EveryMoveEndsInOneMoveSizeEnd) {
+  ChatClient chat({.windowClass = "WeChatMainWndForPC", .geometry = {100, 100, 600, 400}});
+  ASSERT_TRUE(chat.WaitReady());
+  Settle();
+  events_.clear();
+
+  std::string id = std::to_string(chat.window());
+  ASSERT_TRUE(Agent({"windowmove", "--sync", id, "300", "200"}));
+  Settle();
+  EXPECT_EQ(Count(WindowEventKind::MoveSizeEnd, chat.window()), 1);
+
+  // A drag is many small moves close together: still one end.
+  events_.clear();
+  for (int x = 310; x <= 400; x += 10) {
+    ASSERT_TRUE(Agent({"windowmove", id, std::to_string(x), "200"}));
+    std::this_thread::sleep_for(20ms);
+  }
+  Settle();
+  EXPECT_EQ(Count(WindowEventKind::MoveSizeEnd, chat.window()), 1);
+
+  events_.clear();
+  ASSERT_TRUE(Agent({"windowsize", "--sync", id, "500", "350"}));
+  Settle();
+  EXPECT_EQ(Count(WindowEventKind::MoveSizeEnd, chat.window()), 1);
+
+  // Raising or focusing changes no geometry: nothing.
+  events_.clear();
+  ASSERT_TRUE(Agent({"windowactivate", "--sync", id}));
+  Settle();
+  EXPECT_EQ(Count(WindowEventKind::MoveSizeEnd, chat.window()), 0);
+}
+
+TEST_F(WindowEventsTest, MinimiseAndRestoreAreOneEventEach) {
+  ChatClient chat({.windowClass = "TXGuiFoundation", .geometry = {100, 100, 600, 400}});
+  ASSERT_TRUE(chat.WaitReady());
+  Settle();
+  events_.clear();
+
+  std::string id = std::to_string(chat.window());
+  ASSERT_TRUE(Agent({"windowminimize", "--sync", id}));
+  Settle();
+  EXPECT_EQ(Count(WindowEventKind::MinimizeStart, chat.window()), 1);
+  EXPECT_EQ(Count(WindowEventKind::MinimizeEnd, chat.window()), 0);
+  EXPECT_EQ(Count(WindowEventKind::MoveSizeEnd, chat.window()), 0);
+
+  ASSERT_TRUE(Agent({"windowactivate", "--sync", id}));
+  Settle();
+  EXPECT_EQ(Count(WindowEventKind::MinimizeStart, chat.window()), 1);
+  EXPECT_EQ(Count(WindowEventKind::MinimizeEnd, chat.window()), 1);
+  EXPECT_EQ(Count(WindowEventKind::MoveSizeEnd, chat.window()), 0);
+}
+
+TEST_F(WindowEventsTest, ARemovedHookReportsNothing) {
+  ChatClient chat({.windowClass = "Editor", .geometry = {100, 100, 600, 400}});
+  ASSERT_TRUE(chat.WaitReady());
+  Settle();
+  hook_.Remove();
+  events_.clear();
+  ASSERT_TRUE(Agent({"windowmove", "--sync", std::to_string(chat.window()), "250", "250"}));
+  Settle();
+  EXPECT_TRUE(events_.empty());
+}
+
+TEST(KeyWatcherTest, CapsLockHeldNotifiesPerIntervalAndQuickTapsOnce) {
+  X11InputFeed feed;
+  FakeUiThread ui;
+  X11KeyWatcher watcher(feed, ui);
+  std::vector<int> notices;
+  ASSERT_TRUE(watcher.Install(vk::kCapital, 250, [&](int vk) { notices.push_back(vk); }));
+  auto settle = [&] { WaitUntil([] { return false; }, 400ms, [&] { ui.RunPending(); }); };
+
+  // Held for 600 ms: at the press, and after 250 and 500 ms.
+  ASSERT_TRUE(Agent({"keydown", "Caps_Lock", "sleep", "0.6", "keyup", "Caps_Lock"}));
+  settle();
+  EXPECT_GE(notices.size(), 2u);
+  EXPECT_LE(notices.size(), 4u);
+  for (int vk : notices) EXPECT_EQ(vk, vk::kCapital);
+
+  // Two quick taps well within the interval: the second is too early.
+  notices.clear();
+  ASSERT_TRUE(Agent({"key", "Caps_Lock", "sleep", "0.05", "key", "Caps_Lock"}));
+  settle();
+  EXPECT_EQ(notices.size(), 1u);
+
+  // Other keys are not watched.
+  notices.clear();
+  ASSERT_TRUE(Agent({"key", "a", "key", "Shift_L"}));
+  settle();
+  EXPECT_TRUE(notices.empty());
+}
+
+}  // namespace
+}  // namespace velquo
