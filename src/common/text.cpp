@@ -4,11 +4,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace velquo {
 namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Position of byte `c` in text[from, last]; npos when absent.
+std::size_t FindByte(std::string_view text, char c, std::size_t from, std::size_t last) {
+  if (from > last) return std::string_view::npos;
+  const void* hit = std::memchr(text.data() + from, c, last - from + 1);
+  return hit ? static_cast<const char*>(hit) - text.data() : std::string_view::npos;
+}
 
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
@@ -66,13 +75,20 @@ std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t
   if (from > text.size()) return std::string_view::npos;
   if (what.empty()) return from;
   if (what.size() > text.size()) return std::string_view::npos;
-  const char first = LowerAscii(what[0]);
   const std::size_t last = text.size() - what.size();
-  for (std::size_t i = from; i <= last; ++i) {
-    if (LowerAscii(text[i]) != first) continue;
-    if (EqualsNoCase(text.substr(i + 1, what.size() - 1), what.substr(1))) return i;
+  const std::string_view rest = what.substr(1);
+  // Candidates are the places of the first byte in either case, found with memchr.
+  const char forms[2] = {LowerAscii(what[0]), UpperAscii(what[0])};
+  const int formCount = forms[0] == forms[1] ? 1 : 2;
+  std::size_t next[2] = {from, from};
+  for (int f = 0; f < formCount; ++f) next[f] = FindByte(text, forms[f], from, last);
+  for (;;) {
+    const int f = formCount == 2 && next[1] < next[0] ? 1 : 0;
+    const std::size_t i = next[f];
+    if (i == std::string_view::npos) return i;
+    if (EqualsNoCase(text.substr(i + 1, rest.size()), rest)) return i;
+    next[f] = FindByte(text, forms[f], i + 1, last);
   }
-  return std::string_view::npos;
 }
 
 namespace {

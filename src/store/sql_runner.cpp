@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "store/like_function.h"
+
 namespace velquo {
 namespace {
 
@@ -37,6 +39,7 @@ bool SqlRunner::OpenWith(const std::filesystem::path& path, int flags) {
     return false;
   }
   db_ = db;
+  RegisterLikeFunction(db_);
   lastErrorCode_ = SQLITE_OK;
   lastError_.clear();
   return true;

@@ -37,6 +37,8 @@ TEST(FindNoCase, FoldsOnlyAsciiLetters) {
   EXPECT_EQ(FindNoCase("abc", "a", 4), std::string_view::npos);
   EXPECT_EQ(FindNoCase("ａｂｃ", "ＡＢＣ"), std::string_view::npos);  // full-width not folded
   EXPECT_EQ(FindNoCase("[FILE=x]", "[file="), 0u);
+  EXPECT_EQ(FindNoCase("xVaVIPvip", "vip"), 3u);   // candidates of both cases, in order
+  EXPECT_EQ(FindNoCase("xVaVIPvip", "vip", 4), 6u);
 }
 
 TEST(ReplaceNoCase, AllAndFirst) {

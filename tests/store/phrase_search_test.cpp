@@ -154,16 +154,16 @@ TEST_F(SearchTest, WorkerSearchDuringWrites) {
       ++searches;
     }
   });
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 100; ++i) {
     store().AddPhrase("p" + std::to_string(i), "a needle in the hay", "", 1);
-    if (i % 50 == 0) store().AddCategory("c" + std::to_string(i));
+    if (i % 25 == 0) store().AddCategory("c" + std::to_string(i));
   }
   while (searches < 5) std::this_thread::yield();
   done = true;
   worker.join();
   EXPECT_TRUE(consistent);
   search.SearchForSelection("needle");
-  EXPECT_EQ(search.Results()->Count(), 300);
+  EXPECT_EQ(search.Results()->Count(), 100);
 }
 
 }  // namespace

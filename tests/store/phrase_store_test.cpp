@@ -48,7 +48,7 @@ TEST_F(PhraseStoreTest, AddCategoryLoadsItsEmptyListAndRenameAcceptsEmptyTitle) 
 TEST_F(PhraseStoreTest, DeleteCategoryRemovesExactlyItsPhrasesAndCompacts) {
   const std::string big(4000, 'x');
   int id = store().AddCategory("大");
-  for (int i = 0; i < 200; ++i) store().AddPhrase("t", big, "", id);
+  ASSERT_TRUE(store().ImportPhrases(std::vector<Phrase>(200, Phrase{0, "t", big, "", id})));
   store().AddPhrase("orphan", "无分类", "", 99);
   const auto sizeBefore = std::filesystem::file_size(DataFile());
 

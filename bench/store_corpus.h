@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "store/phrase_store.h"
+
+namespace velquo::bench {
+
+// The word planted in about 3 % of the generated phrases; the generated text never holds it
+// otherwise.
+inline constexpr const char* kRareWord = "退换货";
+
+// `count` phrases of customer-service Chinese, about 60 characters each, reproducible.
+std::vector<ImportRow> MakePhrases(int count, const std::string& category);
+
+// A fresh temporary directory, removed afterwards.
+class BenchDir {
+ public:
+  BenchDir();
+  ~BenchDir();
+  BenchDir(const BenchDir&) = delete;
+  BenchDir& operator=(const BenchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace velquo::bench

@@ -1,0 +1,39 @@
+// SearchPhrases over a library of 100,000 phrases.
+#include <benchmark/benchmark.h>
+
+#include "store/phrase_store.h"
+#include "store_corpus.h"
+
+namespace velquo::bench {
+namespace {
+
+void SearchPhrases(benchmark::State& state, const char* keyword) {
+  BenchDir dir;
+  PhraseStore store;
+  if (!store.StartUp(dir.path()) ||
+      !store.ImportLibrary(MakePhrases(100000, "商品咨询"), ImportMode::Append)) {
+    state.SkipWithError("could not build the library");
+    return;
+  }
+  int matches = 0;
+  for (auto _ : state) {
+    MatchResultSet set = store.SearchPhrases(keyword);
+    matches = set.Count();
+    benchmark::DoNotOptimize(set);
+  }
+  state.counters["matches"] = matches;
+}
+
+BENCHMARK_CAPTURE(SearchPhrases, chinese_word, kRareWord)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(SearchPhrases, ascii_word_other_case, "vip")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace velquo::bench
+
+BENCHMARK_MAIN();

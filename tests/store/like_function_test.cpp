@@ -1,0 +1,98 @@
+#include "store/like_function.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace velquo {
+namespace {
+
+// The built-in LIKE of a plain connection is the reference.
+class BuiltInLike {
+ public:
+  BuiltInLike() {
+    sqlite3_open(":memory:", &db_);
+    sqlite3_prepare_v2(db_, "select ?1 like ?2", -1, &statement_, nullptr);
+  }
+  ~BuiltInLike() {
+    sqlite3_finalize(statement_);
+    sqlite3_close(db_);
+  }
+  bool Matches(const std::string& pattern, const std::string& text) {
+    sqlite3_reset(statement_);
+    sqlite3_bind_text(statement_, 1, text.data(), int(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement_, 2, pattern.data(), int(pattern.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(statement_), SQLITE_ROW);
+    return sqlite3_column_int(statement_, 0) != 0;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+TEST(LikeMatches, AgreesWithTheBuiltInOnChosenCases) {
+  const std::vector<std::string> patterns = {
+      "", "%", "%%", "_", "__", "a", "%a%", "%A_c%", "_b%", "%退换%", "%ｂ%", "a%b%c", "%'%",
+      "100%", "%_%_%", "%微_%", "微笑", "%\\%", "%\r\n%", "%😀%", "%b", "a%", "%bc%%"};
+  const std::vector<std::string> texts = {
+      "", "a", "abc", "ABC", "xAbCx", "退换货", "支持退换货。", "ａｂｃ", "ＡＢＣ", "it's",
+      "100% ok", "微笑", "[微笑]", "a\r\nb", "😀", "a\\b", "abcbc", "a_b"};
+  BuiltInLike reference;
+  for (const std::string& pattern : patterns) {
+    for (const std::string& text : texts) {
+      EXPECT_EQ(LikeMatches(pattern, text), reference.Matches(pattern, text))
+          << "'" << text << "' like '" << pattern << "'";
+    }
+  }
+}
+
+TEST(LikeMatches, AgreesWithTheBuiltInOnRandomCases) {
+  const std::vector<std::string> letters = {"a", "A", "b", "B", "中", "微", "😀", "ａ", " ", "'"};
+  const std::vector<std::string> wild = {"%", "_"};
+  std::mt19937 random(7);
+  auto make = [&](bool withWildcards) {
+    std::string s;
+    int length = std::uniform_int_distribution<int>(0, 7)(random);
+    for (int i = 0; i < length; ++i) {
+      if (withWildcards && random() % 3 == 0) {
+        s += wild[random() % wild.size()];
+      } else {
+        s += letters[random() % letters.size()];
+      }
+    }
+    return s;
+  };
+  BuiltInLike reference;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string pattern = make(true);
+    const std::string text = make(false);
+    ASSERT_EQ(LikeMatches(pattern, text), reference.Matches(pattern, text))
+        << "'" << text << "' like '" << pattern << "'";
+  }
+}
+
+TEST(LikeMatches, RegisteredFunctionServesTheOperatorAndKeepsNull) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+  ASSERT_TRUE(RegisterLikeFunction(db));
+  sqlite3_stmt* statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "select 'Xabc' like '%ABC%', 'ａｂｃ' like '%ABC%', "
+                               "null like '%', 'a' like null",
+                               -1, &statement, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(statement, 0), 1);
+  EXPECT_EQ(sqlite3_column_int(statement, 1), 0);
+  EXPECT_EQ(sqlite3_column_type(statement, 2), SQLITE_NULL);
+  EXPECT_EQ(sqlite3_column_type(statement, 3), SQLITE_NULL);
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+}
+
+}  // namespace
+}  // namespace velquo
