@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one command on a desktop of its own: Xvfb on a free display number, openbox as the
 # window manager, a fresh runtime and data directory. The command gets DISPLAY,
-# XDG_RUNTIME_DIR and VELQUO_DATA_DIR; its exit status is the bench's. Only the processes
+# XDG_RUNTIME_DIR, VELQUO_DATA_DIR and TMPDIR; its exit status is the bench's. Only the processes
 # started here are stopped, whatever way the command ends.
 set -u
 
@@ -48,7 +48,8 @@ if ! wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window i
   exit 1
 fi
 
-mkdir -m 700 "$work/run" "$work/data"
+mkdir -m 700 "$work/run" "$work/data" "$work/tmp"
 export XDG_RUNTIME_DIR="$work/run"
 export VELQUO_DATA_DIR="$work/data"
+export TMPDIR="$work/tmp"
 "$@"

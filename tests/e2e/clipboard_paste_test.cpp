@@ -1,0 +1,161 @@
+// The Qt clipboard with synthesised keys into the fake chat client: what the other
+// application receives, byte for byte, and what we learn about its fetches and changes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <future>
+#include <map>
+
+#include "platform/input_synth.h"
+#include "platform/qt/qt_clipboard.h"
+#include "platform/x11/x11_input_synth.h"
+#include "platform/x11/x11_window_system.h"
+#include "tests/e2e/e2e_support.h"
+
+namespace velquo {
+namespace {
+
+using namespace e2e;
+
+void Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); }
+
+// Runs `work` on a worker thread while this (the GUI) thread keeps serving the clipboard.
+template <typename F>
+auto OnWorker(F work) -> decltype(work()) {
+  auto result = std::async(std::launch::async, work);
+  WaitUntil([&] { return result.wait_for(0ms) == std::future_status::ready; }, 60s, Pump);
+  return result.get();
+}
+
+std::map<std::string, std::string> FormatsOf(const std::vector<std::string>& pasteLine) {
+  std::map<std::string, std::string> formats;
+  for (std::size_t i = 1; i < pasteLine.size(); ++i) {
+    std::size_t eq = pasteLine[i].rfind('=');  // names may hold "=", hex never
+    formats[pasteLine[i].substr(0, eq)] = pasteLine[i].substr(eq + 1);
+  }
+  return formats;
+}
+
+class ClipboardPasteTest : public ::testing::Test {
+ protected:
+  // Starts a chat client, gives it the focus and waits until it has it.
+  std::unique_ptr<ChatClient> Focused(const std::string& windowClass) {
+    auto chat = std::make_unique<ChatClient>(
+        ChatClient::Options{.windowClass = windowClass, .geometry = {100, 100, 700, 500}});
+    EXPECT_TRUE(chat->WaitReady());
+    EXPECT_TRUE(ws_.Activate(chat->window()));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          std::string out;
+          Agent({"getactivewindow"}, &out);
+          return !out.empty() && std::stoull(out) == chat->window();
+        },
+        10s, Pump));
+    return chat;
+  }
+
+  void PressCtrlV() {
+    synth_.KeyDown(vk::kControl);
+    synth_.KeyDown(vk::kV);
+    synth_.KeyUp(vk::kControl);
+    synth_.KeyUp(vk::kV);
+  }
+
+  std::vector<std::string> WaitForPaste(const ChatClient& chat) {
+    EXPECT_TRUE(WaitUntil([&] { return !chat.Lines("paste").empty(); }, 10s, Pump));
+    auto lines = chat.Lines("paste");
+    return lines.empty() ? std::vector<std::string>{} : lines.back();
+  }
+
+  QtClipboard clipboard_;
+  X11InputSynth synth_;
+  X11WindowSystem ws_;
+};
+
+TEST_F(ClipboardPasteTest, AWeChatPayloadSetFromAWorkerArrivesByteForByte) {
+  auto chat = Focused("WeChatMainWndForPC");
+  const std::string payload =
+      "<WeChatRichEdit><EditElement type=\"0\"><![CDATA[你好 [微笑] 😀\r\nline two]]>"
+      "</EditElement></WeChatRichEdit>";
+  const std::string text = "你好 [微笑] 😀\r\nline two";
+
+  bool fetched = OnWorker([&] {
+    bool set = clipboard_.Set({.text = text, .files = {}, .formats = {{"WeChat_RichEdit_Format", payload}}});
+    EXPECT_TRUE(set);
+    PressCtrlV();
+    return clipboard_.WaitUntilFetched(10s);
+  });
+  EXPECT_TRUE(fetched);
+
+  std::map<std::string, std::string> formats = FormatsOf(WaitForPaste(*chat));
+  // The registered format is an X selection target of exactly that name.
+  ASSERT_TRUE(formats.contains("WeChat_RichEdit_Format"));
+  EXPECT_EQ(formats["WeChat_RichEdit_Format"], Hex(payload));
+  EXPECT_EQ(formats["text/plain"], Hex(text));
+  EXPECT_EQ(formats["text/plain;charset=utf-8"], Hex(text));
+
+  // The keys arrived as Ctrl and V.
+  std::vector<std::string> pressed;
+  for (const auto& key : chat->Lines("key")) {
+    if (key[1] == "press") pressed.push_back(key[2]);
+  }
+  EXPECT_EQ(pressed, (std::vector<std::string>{std::to_string(synth_.KeycodeFor(vk::kControl)),
+                                                std::to_string(synth_.KeycodeFor(vk::kV))}));
+}
+
+TEST_F(ClipboardPasteTest, FilesAreOfferedAsAUriList) {
+  auto chat = Focused("Editor");
+  ASSERT_TRUE(clipboard_.Set({.text = {}, .files = {"/tmp/报价 单.xlsx", "/tmp/b.png"}, .formats = {}}));
+  PressCtrlV();
+  std::map<std::string, std::string> formats = FormatsOf(WaitForPaste(*chat));
+  EXPECT_EQ(formats["text/uri-list"],
+            Hex("file:///tmp/%E6%8A%A5%E4%BB%B7%20%E5%8D%95.xlsx\r\nfile:///tmp/b.png\r\n"));
+  EXPECT_EQ(formats["x-special/gnome-copied-files"],
+            Hex("copy\nfile:///tmp/%E6%8A%A5%E4%BB%B7%20%E5%8D%95.xlsx\nfile:///tmp/b.png"));
+}
+
+TEST_F(ClipboardPasteTest, OurOwnReadsAreNoFetch) {
+  ASSERT_TRUE(clipboard_.Set({.text = "mine", .files = {}, .formats = {{"QQ_Unicode_RichEdit_Format", "x"}}}));
+  EXPECT_EQ(clipboard_.Text(), "mine");
+  EXPECT_EQ(clipboard_.Format("QQ_Unicode_RichEdit_Format"), "x");
+  EXPECT_TRUE(clipboard_.HasFormat("QQ_Unicode_RichEdit_Format"));
+  EXPECT_FALSE(clipboard_.HasFormat("WeChat_RichEdit_Format"));
+  EXPECT_EQ(OnWorker([&] { return clipboard_.Text(); }), "mine");
+  EXPECT_FALSE(OnWorker([&] { return clipboard_.WaitUntilFetched(300ms); }));
+}
+
+TEST_F(ClipboardPasteTest, AnotherApplicationsCopyIsSeenAndRead) {
+  int notified = 0;
+  int watch = clipboard_.WatchChanges([&] { ++notified; });
+  ASSERT_TRUE(clipboard_.Set({.text = "before", .files = {}, .formats = {}}));
+  std::uint64_t since = clipboard_.ChangeCount();
+  int notifiedBefore = notified;
+  EXPECT_GE(notifiedBefore, 1);
+
+  auto changed = std::async(std::launch::async, [&] { return clipboard_.WaitForChange(since, 20s); });
+  ChatClient chat({.windowClass = "Editor", .extra = {"--own-clipboard", "复制的 text"}});
+  ASSERT_TRUE(chat.WaitReady());
+  EXPECT_TRUE(WaitUntil([&] { return changed.wait_for(0ms) == std::future_status::ready; }, 20s,
+                        Pump));
+  EXPECT_TRUE(changed.get());
+  EXPECT_GT(clipboard_.ChangeCount(), since);
+  EXPECT_GT(notified, notifiedBefore);
+  EXPECT_EQ(clipboard_.Text(), "复制的 text");
+  EXPECT_EQ(OnWorker([&] { return clipboard_.Text(); }), "复制的 text");
+  EXPECT_FALSE(clipboard_.HasFormat("WeChat_RichEdit_Format"));
+
+  clipboard_.UnwatchChanges(watch);
+  int notifiedAfter = notified;
+  ASSERT_TRUE(clipboard_.Set({.text = "after", .files = {}, .formats = {}}));
+  Pump();
+  EXPECT_EQ(notified, notifiedAfter);
+}
+
+}  // namespace
+}  // namespace velquo
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
