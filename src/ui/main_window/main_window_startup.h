@@ -16,6 +16,8 @@ class Shell;
 
 // What the main window's creation sequence brings up and wires together.
 struct StartupParts {
+  StartupParts(PhraseStore& store, Shell& shell) : store(store), shell(shell) {}
+
   PhraseStore& store;
   Shell& shell;
   IconCache* icons = nullptr;
