@@ -1,0 +1,38 @@
+#include "exchange/export_snapshot.h"
+
+#include <unordered_map>
+
+#include "exchange/remove_duplicates.h"
+
+namespace velquo {
+
+std::vector<WorkbookRow> ExportSnapshot::Build(PhraseStore& store) {
+  std::vector<Phrase> phrases = store.ExportPhrases();
+  std::vector<int> categoryIds;
+  categoryIds.reserve(phrases.size());
+  for (const Phrase& phrase : phrases) categoryIds.push_back(phrase.classId);
+  RemoveDuplicates(categoryIds);
+  std::unordered_map<int, std::string> titles;
+  for (int id : categoryIds) titles.emplace(id, store.CategoryTitle(id));
+
+  std::vector<WorkbookRow> rows;
+  rows.reserve(phrases.size());
+  for (Phrase& phrase : phrases) {
+    rows.push_back({titles[phrase.classId], std::move(phrase.title), std::move(phrase.content),
+                    std::move(phrase.file)});
+  }
+  return rows;
+}
+
+void ExportSnapshot::Rebuild(PhraseStore& store) {
+  auto rows = std::make_shared<const std::vector<WorkbookRow>>(Build(store));
+  std::lock_guard lock(mutex_);
+  rows_ = std::move(rows);
+}
+
+std::shared_ptr<const std::vector<WorkbookRow>> ExportSnapshot::Rows() const {
+  std::lock_guard lock(mutex_);
+  return rows_;
+}
+
+}  // namespace velquo
