@@ -2,22 +2,18 @@
 
 #include <iconv.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace velquo {
 namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Position of byte `c` in text[from, last]; npos when absent.
-std::size_t FindByte(std::string_view text, char c, std::size_t from, std::size_t last) {
-  if (from > last) return std::string_view::npos;
-  const void* hit = std::memchr(text.data() + from, c, last - from + 1);
-  return hit ? static_cast<const char*>(hit) - text.data() : std::string_view::npos;
-}
 
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
@@ -74,21 +70,31 @@ std::size_t Gb18030Length(std::string_view utf8) {
 std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from) {
   if (from > text.size()) return std::string_view::npos;
   if (what.empty()) return from;
-  if (what.size() > text.size()) return std::string_view::npos;
-  const std::size_t last = text.size() - what.size();
-  const std::string_view rest = what.substr(1);
-  // Candidates are the places of the first byte in either case, found with memchr.
-  const char forms[2] = {LowerAscii(what[0]), UpperAscii(what[0])};
-  const int formCount = forms[0] == forms[1] ? 1 : 2;
-  std::size_t next[2] = {from, from};
-  for (int f = 0; f < formCount; ++f) next[f] = FindByte(text, forms[f], from, last);
-  for (;;) {
-    const int f = formCount == 2 && next[1] < next[0] ? 1 : 0;
-    const std::size_t i = next[f];
-    if (i == std::string_view::npos) return i;
-    if (EqualsNoCase(text.substr(i + 1, rest.size()), rest)) return i;
-    next[f] = FindByte(text, forms[f], i + 1, last);
+  if (what.size() > text.size() - from) return std::string_view::npos;
+  const std::size_t last = text.size() - what.size();  // the last possible start
+  std::size_t i = from;
+#if defined(__SSE2__)
+  // Sixteen starts at a time: a start is a candidate when its first and its last byte both
+  // match (in either case); only candidates are compared in full.
+  const std::size_t tail = what.size() - 1;
+  const __m128i first[2] = {_mm_set1_epi8(LowerAscii(what[0])), _mm_set1_epi8(UpperAscii(what[0]))};
+  const __m128i final[2] = {_mm_set1_epi8(LowerAscii(what[tail])),
+                            _mm_set1_epi8(UpperAscii(what[tail]))};
+  for (; i + 15 <= last; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + tail));
+    const __m128i hitA = _mm_or_si128(_mm_cmpeq_epi8(a, first[0]), _mm_cmpeq_epi8(a, first[1]));
+    const __m128i hitB = _mm_or_si128(_mm_cmpeq_epi8(b, final[0]), _mm_cmpeq_epi8(b, final[1]));
+    for (unsigned mask = _mm_movemask_epi8(_mm_and_si128(hitA, hitB)); mask; mask &= mask - 1) {
+      const std::size_t at = i + __builtin_ctz(mask);
+      if (EqualsNoCase(text.substr(at, what.size()), what)) return at;
+    }
   }
+#endif
+  for (; i <= last; ++i) {
+    if (EqualsNoCase(text.substr(i, what.size()), what)) return i;
+  }
+  return std::string_view::npos;
 }
 
 namespace {

@@ -29,8 +29,6 @@ std::uint32_t ReadChar(std::string_view text, std::size_t& pos) {
   return value;
 }
 
-constexpr std::size_t kShortWord = 4;
-
 std::uint32_t Fold(std::uint32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 // Wildcard matching over characters, backtracking to the last "%" on a mismatch.
@@ -89,38 +87,15 @@ void LikeFunction(sqlite3_context* context, int, sqlite3_value** args) {
 LikePattern::LikePattern(std::string_view pattern) : pattern_(pattern) {
   if (pattern.size() < 2 || pattern.front() != '%' || pattern.back() != '%') return;
   const std::string_view word = pattern.substr(1, pattern.size() - 2);
-  if (word.find_first_of("%_") != std::string_view::npos || word.size() > 255) return;
+  if (word.find_first_of("%_") != std::string_view::npos) return;
   plainWord_ = true;
-  for (char c : word) word_ += static_cast<char>(Fold(static_cast<unsigned char>(c)));
-  const std::size_t m = word_.size();
-  shift_.fill(static_cast<std::uint8_t>(m));
-  for (std::size_t i = 0; i + 1 < m; ++i) {
-    const auto c = static_cast<unsigned char>(word_[i]);
-    shift_[c] = static_cast<std::uint8_t>(m - 1 - i);
-    if (c >= 'a' && c <= 'z') shift_[c - 'a' + 'A'] = shift_[c];
-  }
-}
-
-// Boyer-Moore-Horspool over bytes with ASCII letters folded. A valid UTF-8 word can only
-// match on character boundaries of valid UTF-8 text.
-bool LikePattern::ContainsWord(std::string_view text) const {
-  const std::size_t m = word_.size();
-  // Short words shift too little; memchr on their first byte is faster.
-  if (m < kShortWord) return FindNoCase(text, word_) != std::string_view::npos;
-  for (std::size_t i = 0; i + m <= text.size();) {
-    std::size_t j = m;
-    while (j > 0 && Fold(static_cast<unsigned char>(text[i + j - 1])) ==
-                        static_cast<unsigned char>(word_[j - 1])) {
-      --j;
-    }
-    if (j == 0) return true;
-    i += shift_[static_cast<unsigned char>(text[i + m - 1])];
-  }
-  return false;
+  word_ = word;
 }
 
 bool LikePattern::Matches(std::string_view text) const {
-  return plainWord_ ? ContainsWord(text) : MatchGeneral(pattern_, text);
+  // A valid UTF-8 word only ever matches on character boundaries of valid UTF-8 text.
+  return plainWord_ ? FindNoCase(text, word_) != std::string_view::npos
+                    : MatchGeneral(pattern_, text);
 }
 
 bool LikeMatches(std::string_view pattern, std::string_view text) {

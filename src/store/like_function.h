@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,12 +21,9 @@ class LikePattern {
   const std::string& Source() const { return pattern_; }
 
  private:
-  bool ContainsWord(std::string_view text) const;
-
   std::string pattern_;
   bool plainWord_ = false;  // the pattern is "%word%" without other wildcards
-  std::string word_;        // that word, ASCII letters in lower case
-  std::array<std::uint8_t, 256> shift_{};  // Horspool shifts, both cases of a letter alike
+  std::string word_;        // that word
 };
 
 bool LikeMatches(std::string_view pattern, std::string_view text);
