@@ -59,7 +59,7 @@ TEST(SpreadsheetBookTest, ReadsXlsxWrittenByAnotherTool) {
   EXPECT_FALSE(book.GetSheet("Sheet9").IsValid());
   EXPECT_FALSE(book.GetSheet(1).IsValid());
   EXPECT_EQ(sheet.FirstFilledRow(), 0);
-  EXPECT_EQ(sheet.LastFilledRow(), 10);
+  EXPECT_EQ(sheet.LastFilledRow(), 11);
   EXPECT_EQ(sheet.FirstFilledCol(), 0);
   EXPECT_EQ(sheet.LastFilledCol(), 5);
   for (const auto& c : kImportSample) {

@@ -28,6 +28,7 @@ def import_sample(path):
     sheet.append([None, None, None, "只有文件"])
     sheet.append(["时间", datetime.datetime(2022, 1, 2, 8, 0, 0), "x", None])
     sheet.append(["问候", "SHARED0", "SHARED1", None])
+    sheet.append(["孤行", None, None, None])
     book.save(path)
     use_shared_strings(path)
 

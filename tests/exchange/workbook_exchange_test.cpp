@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "exchange/desktop_dir.h"
+#include "exchange/remove_duplicates.h"
+#include "exchange/workbook_export.h"
+#include "exchange/workbook_import.h"
+#include "exchange_test_support.h"
+#include "platform/fake/fake_shell.h"
+#include "platform/fake/fake_ui_thread.h"
+
+namespace velquo {
+namespace {
+
+using testing::RunPythonTool;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+// Category title, keywords, content, files.
+using Row = std::array<std::string, 4>;
+
+std::vector<Row> AsRows(const std::vector<WorkbookRow>& rows) {
+  std::vector<Row> out;
+  for (const auto& r : rows) out.push_back({r.category, r.title, r.content, r.file});
+  return out;
+}
+
+struct Library {
+  std::vector<Category> categories;
+  std::vector<Row> phrases;
+  bool operator==(const Library&) const = default;
+};
+
+class WorkbookExchangeTest : public ::testing::Test {
+ protected:
+  WorkbookExchangeTest() {
+    EXPECT_TRUE(store_.StartUp(dir_.path()));
+    ports_ = std::make_unique<ImportPorts>(ImportPorts{
+        shell_, ui_, [](std::function<void()> task) { task(); }, [this] { ++refreshed_; }});
+  }
+
+  Library Snapshot() {
+    store_.LoadCategories();
+    return {store_.Categories(), AsRows(ExportSnapshot::Build(store_))};
+  }
+
+  void Import(const std::string& path, int modeButton) {
+    shell_.AnswerFile(path);
+    shell_.AnswerMessage(modeButton);
+    ImportWorkbook(*ports_, store_, snapshot_);
+    ui_.RunPending();
+  }
+
+  std::string LastToast() const {
+    const auto toasts = shell_.Toasts();
+    return toasts.empty() ? "" : toasts.back().kind + ":" + toasts.back().text;
+  }
+
+  TempDir dir_;
+  PhraseStore store_;
+  ExportSnapshot snapshot_;
+  FakeShell shell_;
+  FakeUiThread ui_;
+  int refreshed_ = 0;
+  std::unique_ptr<ImportPorts> ports_;
+};
+
+// What the openpyxl sample imports as: cells by type, "&&&" kept inside a cell, a fifth
+// column ignored, short rows padded, a file-only phrase kept, a category-only row left out.
+const std::vector<Row> kSampleRows = {
+    {"问候", "你好", "您好，请问有什么可以帮您？", ""},
+    {"问候", "12", "3.5", ""},
+    {"日期", "2022年7月17日", "2022年7月17日15时30分45秒", "2022年7月17日15时30分"},
+    {"布尔", "TRUE", "FALSE", "[file=/tmp/a.txt]\r\n"},
+    {"", "无分类", "内容&&&带分隔符", ""},
+    {"短行", "只有两列", "", ""},
+    {"", "", "", "只有文件"},
+    {"时间", "2022年1月2日8时", "x", ""},
+    {"问候", "你好", "第二次", ""},
+};
+
+TEST_F(WorkbookExchangeTest, ImportOverwriteHoldsExactlyTheWorkbook) {
+  const std::string path = dir_.File("sample.xlsx");
+  RunPythonTool("workbook_tool.py", {"import-sample", path});
+  Import(path, /*overwrite=*/0);
+
+  const auto questions = shell_.Messages();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].title, "数据导入方式");
+  EXPECT_EQ(questions[0].text, "是否要覆盖现有数据 ？");
+  EXPECT_EQ(questions[0].buttons, "覆盖现有数据&&插入新数据");
+  const auto dialogs = shell_.FileDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].title, "导入数据");
+  EXPECT_EQ(dialogs[0].filter, "Excel表格(*.xlsx)|*.xlsx");
+  EXPECT_EQ(dialogs[0].folder, DesktopDir().string() + "/");
+
+  const Library library = Snapshot();
+  EXPECT_EQ(library.categories, (std::vector<Category>{
+                                    {1, "问候"}, {2, "日期"}, {3, "布尔"}, {4, ""}, {5, "短行"},
+                                    {6, "时间"}}));
+  std::vector<Row> expected = kSampleRows;
+  std::stable_sort(expected.begin(), expected.end(), [&](const Row& a, const Row& b) {
+    auto id = [&](const std::string& title) {
+      for (const auto& c : library.categories) {
+        if (c.title == title) return c.id;
+      }
+      return 0;
+    };
+    return id(a[0]) < id(b[0]);
+  });
+  EXPECT_EQ(library.phrases, expected);
+  EXPECT_EQ(LastToast(), "普通:数据导入成功，跳过1行（关键词、短语和文件都为空）");
+  EXPECT_EQ(refreshed_, 1);
+  EXPECT_EQ(snapshot_.Rows()->size(), kSampleRows.size());
+}
+
+TEST_F(WorkbookExchangeTest, ImportAppendKeepsTheLibraryAndAddsTheRows) {
+  const Library before = Snapshot();
+  const std::string path = dir_.File("sample.xlsx");
+  RunPythonTool("workbook_tool.py", {"import-sample", path});
+  Import(path, /*append=*/1);
+  const Library after = Snapshot();
+  ASSERT_EQ(after.categories.size(), before.categories.size() + 6);
+  EXPECT_TRUE(std::equal(before.categories.begin(), before.categories.end(),
+                         after.categories.begin()));
+  EXPECT_EQ(after.phrases.size(), before.phrases.size() + kSampleRows.size());
+  // A dismissed question counts as "add" too: nothing is cleared.
+  Import(path, -1);
+  EXPECT_EQ(Snapshot().phrases.size(), before.phrases.size() + 2 * kSampleRows.size());
+}
+
+TEST_F(WorkbookExchangeTest, AnUnusableWorkbookChangesNothing) {
+  const Library before = Snapshot();
+  const std::string notBook = dir_.File("notes.xlsx");
+  WriteFileBytes(notBook, "plain text");
+  const std::string headerOnly = dir_.File("header.xlsx");
+  RunPythonTool("workbook_tool.py",
+                {"rows", headerOnly, R"([["分类","关键词","短语","文件"],["孤行"]])"});
+  for (const std::string& path : {notBook, headerOnly, dir_.File("missing.xlsx")}) {
+    Import(path, /*overwrite=*/0);
+    EXPECT_TRUE(shell_.Messages().empty()) << path;
+    EXPECT_TRUE(LastToast().starts_with("错误:导入失败，现有数据未改动：")) << LastToast();
+    EXPECT_EQ(Snapshot(), before) << path;
+  }
+  EXPECT_EQ(refreshed_, 0);
+
+  shell_.AnswerFile("");  // cancelled
+  ImportWorkbook(*ports_, store_, snapshot_);
+  EXPECT_EQ(shell_.FileDialogs().size(), 4u);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(WorkbookExchangeTest, ExportWritesTheLibraryAsAWorkbook) {
+  store_.AddPhrase("多行", "第一行\r\n第二行", "[file=/tmp/a b.txt]\r\n[file=/tmp/c.txt]\r\n", 1);
+  store_.AddPhrase("", "", "[file=/tmp/only.txt]\r\n", 2);
+  store_.AddPhrase("无主", "分类已删除", "", 99);
+  snapshot_.Rebuild(store_);
+  const std::size_t n = snapshot_.Rows()->size();
+
+  shell_.AnswerFile(dir_.File("导出"));
+  const ExportOutcome outcome = ExportWorkbook(shell_, snapshot_);
+  ASSERT_TRUE(outcome.saved) << outcome.error;
+  const std::string written = dir_.File("导出.xlsx");
+  EXPECT_EQ(outcome.path, written);
+  EXPECT_EQ(LastToast(), "普通:数据已导出 " + written);
+  EXPECT_EQ(shell_.ShownInFolder(), std::vector<std::string>{written});
+  const auto dialog = shell_.FileDialogs().at(0);
+  EXPECT_EQ(dialog.title, "导出数据");
+  EXPECT_EQ(dialog.filter, "Excel表格(*.xlsx)|*.xlsx");
+  EXPECT_EQ(dialog.folder, DesktopDir().string() + "/");
+  EXPECT_TRUE(std::regex_match(dialog.proposedName, std::regex("话术列表_[0-9]{14}")))
+      << dialog.proposedName;
+
+  const auto dump = nlohmann::json::parse(RunPythonTool("workbook_tool.py", {"dump", written}));
+  ASSERT_EQ(dump["sheets"].size(), 1u);
+  const auto& sheet = dump["sheets"][0];
+  EXPECT_EQ(sheet["name"], "话术列表");
+  EXPECT_EQ(sheet["freeze"], "A2");
+  ASSERT_EQ(sheet["cells"].size(), n + 1);
+  EXPECT_EQ(sheet["cells"][0], nlohmann::json({"分类", "关键词", "短语", "文件"}));
+  const auto rows = snapshot_.Rows();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto& cells = sheet["cells"][i + 1];
+    const WorkbookRow& row = (*rows)[i];
+    const std::string texts[] = {row.category, row.title, row.content, row.file};
+    for (int c = 0; c < 4; ++c) {
+      // Empty texts are written as blank (but formatted) cells.
+      EXPECT_EQ(cells[c].is_null() ? "" : cells[c].get<std::string>(), texts[c]) << i << "," << c;
+    }
+  }
+  EXPECT_EQ(sheet["cells"][n][0], nullptr);  // the phrase whose category is gone
+  EXPECT_EQ(sheet["cells"][n][2], "分类已删除");
+  const auto& header = sheet["styles"]["A1"];
+  EXPECT_TRUE(header["bold"]);
+  EXPECT_EQ(header["size"], 14.0);
+  EXPECT_EQ(header["fill"], "solid");
+  EXPECT_EQ(header["fillColor"], "FF7FCC3F");
+  EXPECT_TRUE(header["wrap"]);
+  const auto& data = sheet["styles"]["C2"];
+  EXPECT_TRUE(data["wrap"]);
+  EXPECT_EQ(data["vertical"], "center");
+  EXPECT_EQ(data["font"], "微软雅黑");
+  EXPECT_EQ(data["type"], "s");
+}
+
+TEST_F(WorkbookExchangeTest, ExportShowsTheFileActuallyWrittenOrTheFailure) {
+  snapshot_.Rebuild(store_);
+  shell_.AnswerFile(dir_.File("named.xlsx"));
+  EXPECT_TRUE(ExportWorkbook(shell_, snapshot_).saved);
+  EXPECT_EQ(shell_.ShownInFolder(), std::vector<std::string>{dir_.File("named.xlsx")});
+
+  shell_.AnswerFile(dir_.File("no/such/folder/x"));
+  const ExportOutcome failed = ExportWorkbook(shell_, snapshot_);
+  EXPECT_FALSE(failed.saved);
+  EXPECT_TRUE(LastToast().starts_with("错误:数据导出失败：")) << LastToast();
+  EXPECT_EQ(shell_.ShownInFolder().size(), 1u);
+
+  shell_.AnswerFile("");  // cancelled
+  const std::size_t toasts = shell_.Toasts().size();
+  EXPECT_FALSE(ExportWorkbook(shell_, snapshot_).saved);
+  EXPECT_EQ(shell_.Toasts().size(), toasts);
+}
+
+TEST_F(WorkbookExchangeTest, ExportThenImportRoundTrips) {
+  store_.AddPhrase("O'Brien", "引号'\"&<>\r\n_x0041_", "[file=/tmp/x.txt]\r\n", 2);
+  store_.AddPhrase("", "", "[file=/tmp/only.txt]\r\n", 1);
+  store_.AddPhrase("0012", "3.50", "", 1);
+  snapshot_.Rebuild(store_);
+  const Library before = Snapshot();
+  shell_.AnswerFile(dir_.File("round"));
+  ASSERT_TRUE(ExportWorkbook(shell_, snapshot_).saved);
+
+  Import(dir_.File("round.xlsx"), /*append=*/1);
+  Library doubled = Snapshot();
+  EXPECT_EQ(doubled.categories, before.categories);
+  EXPECT_EQ(doubled.phrases.size(), 2 * before.phrases.size());
+
+  Import(dir_.File("round.xlsx"), /*overwrite=*/0);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(LastToast(), "普通:数据导入成功");
+}
+
+TEST(RemoveDuplicatesTest, KeepsFirstOccurrencesInOrder) {
+  std::vector<std::string> texts = {"b", "a", "b", "", "A", "a", ""};
+  EXPECT_EQ(RemoveDuplicates(texts), 4u);
+  EXPECT_EQ(texts, (std::vector<std::string>{"b", "a", "", "A"}));
+  std::vector<int> ids = {3, 1, 3, 2, 1};
+  EXPECT_EQ(RemoveDuplicates(ids), 3u);
+  EXPECT_EQ(ids, (std::vector<int>{3, 1, 2}));
+}
+
+}  // namespace
+}  // namespace velquo
