@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QIcon>
 #include <QResizeEvent>
 
 #include "platform/shell.h"
@@ -41,7 +42,7 @@ MainWindow::MainWindow(PhraseStore& store, Shell& shell, IconCache* icons, const
       icons_(icons) {
   const QString title = QString::fromUtf8(kTitle);
   setWindowTitle(title);
-  setWindowIcon(QIcon(skin::Picture(QStringLiteral("program"), 24)));
+  setWindowIcon(QIcon(QStringLiteral(":/velquo/icons/program.svg")));
   Frame()->SetTitle(title);
   Frame()->SetIcon(skin::Picture(QStringLiteral("program"), 24));
   Frame()->AddButton(kPinButton, QStringLiteral("pin"));

@@ -44,7 +44,7 @@ const KindColours& ColoursOf(std::string_view kind) {
 
 Toast::Toast(QWidget* parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus) {
+                          Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput) {
   setObjectName(QStringLiteral("Toast"));
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_TransparentForMouseEvents);
