@@ -58,15 +58,11 @@ bool ReadPhraseWorkbook(const std::string& path, WorkbookRows* result, std::stri
   return true;
 }
 
-ImportOutcome RunImport(PhraseStore& store, ExportSnapshot& snapshot, const WorkbookRows& rows,
-                        ImportMode mode) {
+ImportOutcome RunImport(PhraseStore& store, const WorkbookRows& rows, ImportMode mode) {
   ImportOutcome outcome;
   outcome.skipped = rows.skipped;
   outcome.imported = store.ImportLibrary(rows.rows, mode, &outcome.error);
-  if (outcome.imported) {
-    outcome.phrases = static_cast<int>(rows.rows.size());
-    snapshot.Rebuild(store);
-  }
+  if (outcome.imported) outcome.phrases = static_cast<int>(rows.rows.size());
   return outcome;
 }
 
@@ -94,11 +90,12 @@ void ImportWorkbook(const ImportPorts& ports, PhraseStore& store, ExportSnapshot
       ports.shell.AskMessage(question) == 0 ? ImportMode::Replace : ImportMode::Append;
 
   ports.startWorker([ports, &store, &snapshot, rows, mode] {
-    const ImportOutcome outcome = RunImport(store, snapshot, *rows, mode);
+    const ImportOutcome outcome = RunImport(store, *rows, mode);
     if (!outcome.imported) {
       ports.shell.ShowToast(notice::kError, "导入失败，现有数据未改动：" + outcome.error);
       return;
     }
+    snapshot.Rebuild(store);
     ports.shell.ShowToast(notice::kPlain, DoneText(outcome.skipped));
     if (ports.refreshMainWindow) ports.ui.Post(ports.refreshMainWindow);
   });

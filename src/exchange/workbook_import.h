@@ -40,9 +40,8 @@ struct ImportOutcome {
 };
 
 // Imports the rows in one transaction (overwrite clears the library inside it), so a failure
-// leaves the library as it was; then rebuilds the snapshot.
-ImportOutcome RunImport(PhraseStore& store, ExportSnapshot& snapshot, const WorkbookRows& rows,
-                        ImportMode mode);
+// leaves the library as it was. The caller reloads what it shows.
+ImportOutcome RunImport(PhraseStore& store, const WorkbookRows& rows, ImportMode mode);
 
 // What the import button needs from the program around it.
 struct ImportPorts {
@@ -54,8 +53,8 @@ struct ImportPorts {
 };
 
 // The import button: asks for a workbook (starting on the desktop), reads it, asks whether to
-// overwrite or add, and imports on a worker, which then tells the agent how it went and
-// refreshes the main window. A workbook that cannot be read, or has no data row, changes
+// overwrite or add, and imports on a worker, which then rebuilds the snapshot, tells the agent
+// how it went and refreshes the main window. A workbook that cannot be read, or has no data row, changes
 // nothing and says why.
 void ImportWorkbook(const ImportPorts& ports, PhraseStore& store, ExportSnapshot& snapshot);
 
