@@ -16,9 +16,9 @@ class FakeWindowSystem : public WindowSystem {
   struct Window {
     WindowId parent = 0;  // 0 for a top-level window
     WindowId owner = 0;   // transient-for owner of a top-level window
-    std::string className;
+    std::string className = {};
     int pid = 0;
-    Rect rect;            // screen coordinates, decorations included
+    Rect rect = {};  // screen coordinates, decorations included
     bool minimized = false;
     bool desktopOrPanel = false;
   };

@@ -1,0 +1,90 @@
+#include "delivery/target_apps.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "delivery/keys.h"
+#include "platform/processes.h"
+#include "platform/shell.h"
+#include "platform/ui_thread.h"
+#include "platform/window_system.h"
+#include "store/phrase_store.h"
+
+namespace velquo {
+namespace {
+
+constexpr std::size_t kMaxClassName = 259;
+
+}  // namespace
+
+AppKind KindOf(std::string_view className) {
+  if (className == kWeChatClass) return app_kind::kWeChat;
+  if (className == kQqClass) return app_kind::kQq;
+  return app_kind::kNone;
+}
+
+std::string FileNameOf(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string TargetApps::ClassOf(WindowId w) {
+  std::string name = windows_.ClassName(w);
+  if (name.size() > kMaxClassName) name.resize(kMaxClassName);
+  return name;
+}
+
+std::string TargetApps::ProcessImagePath(int pid) {
+  std::string path = processes_.ImagePath(pid);
+  if (path.empty()) return {};
+  path = TrimSpaces(path);
+  return path.empty() ? "-" : path;
+}
+
+TargetRecord TargetApps::Describe(WindowId w) {
+  TargetRecord record;
+  record.window = w;
+  record.className = ClassOf(w);
+  record.path = ProcessImagePath(windows_.ProcessId(w));
+  record.fileName = FileNameOf(record.path);
+  return record;
+}
+
+TargetRecord TargetApps::DropTargetAt(Point p) { return Describe(windows_.WindowAt(p)); }
+
+int TargetApps::CountKnown(std::string_view fileName) const {
+  std::vector<TargetApp> apps = store_.TargetApps();
+  return static_cast<int>(
+      std::ranges::count_if(apps, [&](const TargetApp& app) { return app.name == fileName; }));
+}
+
+std::string TargetApps::CmdOf(std::string_view fileName) const {
+  for (const TargetApp& app : store_.TargetApps()) {
+    if (app.name == fileName) return app.cmd;
+  }
+  return {};
+}
+
+void TargetApps::AddApp(std::string_view fileName, std::string_view path) {
+  store_.AddTargetApp(fileName, path, kNoPostAction);
+  ui_.PostMessage(MainMessage::OpenSettingsApps);
+}
+
+bool TargetApps::RecordLastClicked(WindowId root) {
+  std::vector<WindowId> own = shell_.OwnWindows();
+  if (std::ranges::find(own, root) != own.end()) return false;
+  TargetRecord record = Describe(root);
+  if (record.className == kMessageBoxClass || windows_.IsDesktopOrPanel(root)) return false;
+  std::lock_guard lock(mutex_);
+  lastClicked_ = std::move(record);
+  return true;
+}
+
+TargetRecord TargetApps::LastClicked() const {
+  std::lock_guard lock(mutex_);
+  return lastClicked_;
+}
+
+bool TargetApps::Activate(WindowId w) { return windows_.Activate(w); }
+
+}  // namespace velquo

@@ -1,0 +1,166 @@
+#include "delivery/target_apps.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/fake/fake_processes.h"
+#include "platform/fake/fake_shell.h"
+#include "platform/fake/fake_ui_thread.h"
+#include "platform/fake/fake_window_system.h"
+#include "store/phrase_store.h"
+
+namespace velquo {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TargetAppsKindTest, TheKindComesFromTheClassAlone) {
+  struct Case {
+    std::string_view className;
+    AppKind kind;
+  } cases[] = {
+      {"WeChatMainWndForPC", "wx"},
+      {"TXGuiFoundation", "qq"},
+      {"txguifoundation", ""},
+      {"WeChatMainWndForPC2", ""},
+      {"Notepad", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KindOf(c.className), c.kind) << c.className;
+}
+
+TEST(TargetAppsKindTest, FileNameIsTheLastPathComponent) {
+  struct Case {
+    std::string_view path;
+    std::string_view name;
+  } cases[] = {
+      {"/opt/wechat/WeChat.exe", "WeChat.exe"},
+      {"/usr/bin/qq", "qq"},
+      {"/usr/bin/", ""},
+      {"chat", "chat"},
+      {"-", "-"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
+}
+
+class TargetAppsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dataDir_ = fs::temp_directory_path() /
+               ("target-apps-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dataDir_);
+    fs::create_directories(dataDir_);
+    ASSERT_TRUE(store_.StartUp(dataDir_));
+    processes_.SetImagePath(100, "/opt/wechat/WeChat");
+    processes_.SetImagePath(200, "/usr/bin/qq");
+    processes_.SetImagePath(300, "/usr/bin/velquo");
+    processes_.SetImagePath(400, "/usr/bin/panel");
+    chat_ = windows_.Add({.className = "WeChatMainWndForPC", .pid = 100,
+                          .rect = {0, 0, 800, 600}});
+    qq_ = windows_.Add({.className = "TXGuiFoundation", .pid = 200,
+                        .rect = {800, 0, 1200, 600}});
+  }
+  void TearDown() override { fs::remove_all(dataDir_); }
+
+  fs::path dataDir_;
+  PhraseStore store_;
+  FakeWindowSystem windows_;
+  FakeProcesses processes_;
+  FakeUiThread ui_;
+  FakeShell shell_;
+  TargetApps apps_{windows_, processes_, store_, ui_, shell_};
+  WindowId chat_ = 0;
+  WindowId qq_ = 0;
+};
+
+TEST_F(TargetAppsTest, ClicksIntoOurWindowsMessageBoxesAndTheDesktopKeepTheLastApplication) {
+  WindowId main = windows_.Add({.className = "MainWindow", .pid = 300, .rect = {0, 0, 300, 600}});
+  WindowId editor = windows_.Add({.className = "EditWindow", .pid = 300, .rect = {0, 0, 10, 10}});
+  WindowId box = windows_.Add({.owner = main, .className = "MsgBox_Ex", .pid = 300});
+  WindowId looseBox = windows_.Add({.className = "MsgBox_Ex", .pid = 300});
+  WindowId desktop = windows_.Add({.className = "Desktop", .pid = 400, .desktopOrPanel = true});
+  WindowId panel = windows_.Add({.className = "Panel", .pid = 400, .desktopOrPanel = true});
+  shell_.SetOwnWindows({main, editor});
+
+  ASSERT_TRUE(apps_.RecordLastClicked(chat_));
+  const TargetRecord wechat{chat_, "WeChatMainWndForPC", "/opt/wechat/WeChat", "WeChat"};
+  EXPECT_EQ(apps_.LastClicked(), wechat);
+
+  for (WindowId refused : {main, editor, box, looseBox, desktop, panel}) {
+    EXPECT_FALSE(apps_.RecordLastClicked(refused)) << refused;
+    EXPECT_EQ(apps_.LastClicked(), wechat);
+  }
+
+  ASSERT_TRUE(apps_.RecordLastClicked(qq_));
+  EXPECT_EQ(apps_.LastClicked().fileName, "qq");
+}
+
+TEST_F(TargetAppsTest, AQqClassWindowIsQqWhateverItShows) {
+  WindowId settings = windows_.Add({.className = "TXGuiFoundation", .pid = 100});
+  EXPECT_EQ(KindOf(apps_.Describe(settings).className), app_kind::kQq);
+  EXPECT_EQ(apps_.Describe(settings).fileName, "WeChat");
+}
+
+TEST_F(TargetAppsTest, TheDropTargetIsTheWindowDirectlyUnderThePointer) {
+  WindowId box = windows_.Add({.parent = qq_, .rect = {850, 400, 1150, 580}});
+  WindowId dialog = windows_.Add({.owner = chat_, .className = "Dialog", .pid = 100,
+                                  .rect = {100, 100, 300, 300}});
+  EXPECT_EQ(apps_.DropTargetAt({900, 500}),
+            (TargetRecord{box, "TXGuiFoundation", "/usr/bin/qq", "qq"}));
+  EXPECT_EQ(apps_.DropTargetAt({150, 150}).window, dialog);
+  EXPECT_EQ(apps_.DropTargetAt({150, 150}).className, "Dialog");
+  EXPECT_EQ(apps_.DropTargetAt({5000, 5000}), TargetRecord{});
+}
+
+TEST_F(TargetAppsTest, ImagePathsAreTrimmedAndUnreadableOnesEmpty) {
+  processes_.SetImagePath(500, "  /opt/app/run  ");
+  processes_.SetImagePath(600, "   ");
+  EXPECT_EQ(apps_.ProcessImagePath(500), "/opt/app/run");
+  EXPECT_EQ(apps_.ProcessImagePath(600), "-");
+  EXPECT_EQ(apps_.ProcessImagePath(700), "");
+  WindowId unknown = windows_.Add({.className = "Odd", .pid = 700});
+  EXPECT_EQ(apps_.Describe(unknown).fileName, "");
+}
+
+TEST_F(TargetAppsTest, ClassNamesAreCutToTheirLongestLength) {
+  WindowId odd = windows_.Add({.className = std::string(300, 'x')});
+  EXPECT_EQ(apps_.ClassOf(odd), std::string(259, 'x'));
+}
+
+TEST_F(TargetAppsTest, TwoRowsWithOneNameCountTwiceAndTheFirstCmdWins) {
+  store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "回车键");
+  store_.AddTargetApp("WeChat", "/other/WeChat", "Ctrl键 + 回车键");
+  store_.AddTargetApp("wechat", "/x/wechat", "Esc键");
+  EXPECT_EQ(apps_.CountKnown("WeChat"), 2);
+  EXPECT_EQ(apps_.CmdOf("WeChat"), "回车键");
+  EXPECT_EQ(apps_.CountKnown("WECHAT"), 0);
+  EXPECT_EQ(apps_.CmdOf("WECHAT"), "");
+  EXPECT_EQ(apps_.CountKnown(""), 0);
+}
+
+TEST_F(TargetAppsTest, AddingAnApplicationStoresItWithoutPostActionAndOpensTheSettings) {
+  apps_.AddApp("qq", "/usr/bin/qq");
+  std::vector<TargetApp> rows = store_.TargetApps();
+  ASSERT_EQ(rows.size(), 1u);
+  const TargetApp& row = rows.front();
+  EXPECT_EQ(row.name, "qq");
+  EXPECT_EQ(row.path, "/usr/bin/qq");
+  EXPECT_EQ(row.cmd, "未设置");
+  EXPECT_EQ(row.follow, "");
+  EXPECT_EQ(apps_.CountKnown("qq"), 1);
+  EXPECT_EQ(ui_.Messages(), std::vector<MainMessage>{MainMessage::OpenSettingsApps});
+}
+
+TEST_F(TargetAppsTest, ActivationReachesTheWindowWhileItExists) {
+  EXPECT_TRUE(apps_.Activate(chat_));
+  windows_.Close(chat_);
+  EXPECT_FALSE(apps_.Activate(chat_));
+  EXPECT_EQ(windows_.Activations(), std::vector<WindowId>{chat_});
+}
+
+}  // namespace
+}  // namespace velquo
