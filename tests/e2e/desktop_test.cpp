@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "delivery/keys.h"
 #include "platform/fake/fake_ui_thread.h"
 #include "platform/x11/linux_processes.h"
 #include "platform/x11/x11_global_mouse_hook.h"
@@ -119,6 +120,41 @@ TEST(DesktopTest, ActivationBringsTheWindowBackAndFocusesIt) {
   EXPECT_FALSE(ws.IsMinimized(first.window()));
 
   EXPECT_FALSE(ws.Activate(0x7fffffe));  // no such window
+}
+
+TEST(DesktopTest, EveryNamedKeyIsTypedIntoTheFocusedWindow) {
+  X11WindowSystem ws;
+  X11InputSynth synth;
+  ChatClient chat({.windowClass = "Editor", .geometry = {100, 100, 600, 400}});
+  ASSERT_TRUE(chat.WaitReady());
+  ASSERT_TRUE(ws.Activate(chat.window()));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::string out;
+        Agent({"getactivewindow"}, &out);
+        return !out.empty() && std::stoull(out) == chat.window();
+      },
+      10s));
+
+  std::vector<std::string> expected;
+  for (int vk = 1; vk < 256; ++vk) {
+    if (DescribeKey(vk, modifier::kCtrl) == kNoPostAction) continue;  // no such key
+    int keycode = synth.KeycodeFor(vk);
+    EXPECT_NE(keycode, 0) << "virtual key " << vk << " has no key on this keymap";
+    if (keycode == 0) continue;
+    synth.KeyDown(vk);
+    synth.KeyUp(vk);
+    expected.push_back(Str(keycode));
+  }
+  auto pressed = [&] {
+    std::vector<std::string> codes;
+    for (const auto& key : chat.Lines("key")) {
+      if (key[1] == "press") codes.push_back(key[2]);
+    }
+    return codes;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return pressed().size() >= expected.size(); }, 10s));
+  EXPECT_EQ(pressed(), expected);
 }
 
 TEST(DesktopTest, TheGlobalHookSeesPressAndReleaseWithTheirPositions) {

@@ -2,6 +2,8 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
+
 #include "platform/x11/vk_keysyms.h"
 
 namespace velquo {
@@ -16,7 +18,33 @@ X11InputSynth::X11InputSynth() {
 
 int X11InputSynth::CodeFor(int vk) {
   unsigned long keysym = KeysymForVk(vk);
-  return ok_ && keysym ? XKeysymToKeycode(x_.display(), keysym) : 0;
+  if (!ok_ || keysym == 0) return 0;
+  if (int code = XKeysymToKeycode(x_.display(), keysym)) return code;
+  auto it = borrowed_.find(keysym);
+  return it != borrowed_.end() ? it->second : BindSpareKeycode(keysym);
+}
+
+int X11InputSynth::BindSpareKeycode(unsigned long keysym) {
+  Display* d = x_.display();
+  int min = 0;
+  int max = 0;
+  XDisplayKeycodes(d, &min, &max);
+  int perCode = 0;
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(min), max - min + 1, &perCode);
+  if (!map) return 0;
+  int spare = 0;
+  // From the top: the high keycodes are the ones keyboards leave unused.
+  for (int code = max; code >= min && spare == 0; --code) {
+    const KeySym* syms = map + (code - min) * perCode;
+    if (std::all_of(syms, syms + perCode, [](KeySym s) { return s == NoSymbol; })) spare = code;
+  }
+  XFree(map);
+  if (spare == 0) return 0;
+  KeySym syms[2] = {keysym, keysym};
+  XChangeKeyboardMapping(d, spare, 2, syms, 1);
+  XSync(d, False);
+  borrowed_[keysym] = spare;
+  return spare;
 }
 
 int X11InputSynth::KeycodeFor(int vk) {
