@@ -56,7 +56,7 @@ int RunCli(const CommandLine& line) {
     return UsageError("unknown subcommand '" + line.subcommand + "'");
   }
   if (line.arguments.size() < command->minArguments ||
-      line.arguments.size() > command->maxArguments) {
+      line.arguments.size() > command->maxArguments || line.mode.empty() == command->takesMode) {
     return UsageError("usage: velquo " + std::string(command->name) + " " +
                       std::string(command->usage));
   }
@@ -72,7 +72,7 @@ int RunCli(const CommandLine& line) {
     std::cerr << store.StartUpError() << '\n';
     return kExitFailure;
   }
-  CliContext context{store, dataDir, line.json, std::cout, std::cerr};
+  CliContext context{store, dataDir, line.json, std::cout, std::cerr, line.mode};
   return command->run(context, line.arguments);
 }
 

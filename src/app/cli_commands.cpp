@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 
+#include "app/cli_exchange.h"
 #include "common/text.h"
 #include "store/phrase_search.h"
 #include "store/phrase_store.h"
@@ -125,6 +126,11 @@ constexpr std::array kSubcommands = {
                "categories with their phrase counts, or one category's phrases",
                0, 1, RunList},
     Subcommand{"search", "WORD", "phrases whose keywords or text contain WORD", 1, 1, RunSearch},
+    Subcommand{"export", "FILE", "write every phrase to the Excel workbook FILE (.xlsx)", 1, 1,
+               RunExportCommand},
+    Subcommand{"import", "FILE --mode overwrite|append",
+               "read phrases from an Excel workbook, replacing or adding to the library", 1, 1,
+               RunImportCommand, true},
 };
 
 }  // namespace

@@ -23,6 +23,7 @@ struct CliContext {
   bool json = false;
   std::ostream& out;
   std::ostream& err;
+  std::string mode = {};  // --mode, for the subcommands that take it
 };
 
 struct Subcommand {
@@ -32,6 +33,7 @@ struct Subcommand {
   std::size_t minArguments;
   std::size_t maxArguments;
   int (*run)(CliContext& context, const std::vector<std::string>& arguments);
+  bool takesMode = false;  // accepts --mode
 };
 
 // Every subcommand, in the order the help lists them; the one place to add a new one.

@@ -32,6 +32,18 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         line.error = "option --data-dir needs a directory";
         return line;
       }
+    } else if (arg == "--mode") {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+        line.error = "option --mode needs a value";
+        return line;
+      }
+      line.mode = argv[++i];
+    } else if (arg.starts_with("--mode=")) {
+      line.mode = arg.substr(std::string_view("--mode=").size());
+      if (line.mode.empty()) {
+        line.error = "option --mode needs a value";
+        return line;
+      }
     } else {
       line.error = "unknown option '" + std::string(arg) + "'";
       return line;

@@ -10,6 +10,7 @@ struct CommandLine {
   std::string subcommand;              // empty: none given
   std::vector<std::string> arguments;  // the subcommand's own arguments
   std::string dataDir;                 // --data-dir DIR (or --data-dir=DIR)
+  std::string mode;                    // --mode MODE (or --mode=MODE), for import
   bool json = false;
   bool help = false;
   bool version = false;

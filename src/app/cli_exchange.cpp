@@ -1,0 +1,77 @@
+#include "app/cli_exchange.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+
+#include "app/cli_commands.h"
+#include "exchange/export_snapshot.h"
+#include "exchange/workbook_export.h"
+#include "exchange/workbook_import.h"
+#include "store/phrase_store.h"
+
+namespace velquo {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+void PrintJson(std::ostream& out, const json& value) {
+  out << value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+}  // namespace
+
+int RunExportCommand(CliContext& context, const std::vector<std::string>& arguments) {
+  const std::vector<WorkbookRow> rows = ExportSnapshot::Build(context.store);
+  const ExportOutcome outcome = WritePhraseWorkbook(rows, arguments[0]);
+  if (!outcome.saved) {
+    context.err << "velquo: export failed: " << outcome.error << '\n';
+    return kExitFailure;
+  }
+  if (context.json) {
+    PrintJson(context.out, {{"file", outcome.path}, {"phrases", rows.size()}});
+  } else {
+    context.out << "exported " << rows.size() << (rows.size() == 1 ? " phrase" : " phrases")
+                << " to " << outcome.path << '\n';
+  }
+  return kExitOk;
+}
+
+int RunImportCommand(CliContext& context, const std::vector<std::string>& arguments) {
+  ImportMode mode = ImportMode::Append;
+  if (context.mode == "overwrite") {
+    mode = ImportMode::Replace;
+  } else if (context.mode != "append") {
+    context.err << "velquo: import needs --mode overwrite or --mode append\n";
+    return kExitUsage;
+  }
+  WorkbookRows rows;
+  std::string error;
+  if (!ReadPhraseWorkbook(arguments[0], &rows, &error)) {
+    context.err << "velquo: import failed, the library is unchanged: " << error << '\n';
+    return kExitFailure;
+  }
+  const ImportOutcome outcome = RunImport(context.store, rows, mode);
+  if (!outcome.imported) {
+    context.err << "velquo: import failed, the library is unchanged: " << outcome.error << '\n';
+    return kExitFailure;
+  }
+  if (context.json) {
+    PrintJson(context.out, {{"file", arguments[0]},
+                            {"mode", context.mode},
+                            {"phrases", outcome.phrases},
+                            {"skipped", outcome.skipped}});
+  } else {
+    context.out << "imported " << outcome.phrases
+                << (outcome.phrases == 1 ? " phrase" : " phrases") << " from " << arguments[0];
+    if (outcome.skipped > 0) {
+      context.out << " (skipped " << outcome.skipped
+                  << " rows without keywords, text or files)";
+    }
+    context.out << '\n';
+  }
+  return kExitOk;
+}
+
+}  // namespace velquo
