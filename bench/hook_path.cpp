@@ -86,11 +86,12 @@ void BM_HookPathRecordingTheLastClickedApplication(benchmark::State& state) {
   PhraseStore store;
   processes.SetImagePath(100, "/opt/wechat/WeChat");
   for (int i = 0; i < 20; ++i) {
-    windows.Add({.className = "Other" + std::to_string(i), .pid = 200 + i,
+    windows.Add({.className = "Other" + std::to_string(i),
+                 .pid = 200 + i,
                  .rect = {i * 10, i * 10, i * 10 + 300, i * 10 + 200}});
   }
-  WindowId chat = windows.Add({.className = "WeChatMainWndForPC", .pid = 100,
-                               .rect = {300, 200, 1100, 800}});
+  WindowId chat =
+      windows.Add({.className = "WeChatMainWndForPC", .pid = 100, .rect = {300, 200, 1100, 800}});
   windows.Add({.parent = chat, .rect = {350, 250, 1050, 750}});
   TargetApps apps(windows, processes, store, ui, shell);
   RunHookPath(state, [&](const MouseEvent& e) {

@@ -50,7 +50,9 @@ TargetRecord TargetApps::Describe(WindowId w) {
   return record;
 }
 
-TargetRecord TargetApps::DropTargetAt(Point p) { return Describe(windows_.WindowAt(p)); }
+TargetRecord TargetApps::DropTargetAt(Point p) {
+  return Describe(windows_.WindowAt(p));
+}
 
 int TargetApps::CountKnown(std::string_view fileName) const {
   std::vector<TargetApp> apps = store_.TargetApps();
@@ -85,6 +87,8 @@ TargetRecord TargetApps::LastClicked() const {
   return lastClicked_;
 }
 
-bool TargetApps::Activate(WindowId w) { return windows_.Activate(w); }
+bool TargetApps::Activate(WindowId w) {
+  return windows_.Activate(w);
+}
 
 }  // namespace velquo

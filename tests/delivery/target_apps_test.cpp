@@ -21,12 +21,8 @@ TEST(TargetAppsKindTest, TheKindComesFromTheClassAlone) {
     std::string_view className;
     AppKind kind;
   } cases[] = {
-      {"WeChatMainWndForPC", "wx"},
-      {"TXGuiFoundation", "qq"},
-      {"txguifoundation", ""},
-      {"WeChatMainWndForPC2", ""},
-      {"Notepad", ""},
-      {"", ""},
+      {"WeChatMainWndForPC", "wx"}, {"TXGuiFoundation", "qq"}, {"txguifoundation", ""},
+      {"WeChatMainWndForPC2", ""},  {"Notepad", ""},           {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(KindOf(c.className), c.kind) << c.className;
 }
@@ -59,10 +55,8 @@ class TargetAppsTest : public ::testing::Test {
     processes_.SetImagePath(200, "/usr/bin/qq");
     processes_.SetImagePath(300, "/usr/bin/velquo");
     processes_.SetImagePath(400, "/usr/bin/panel");
-    chat_ = windows_.Add({.className = "WeChatMainWndForPC", .pid = 100,
-                          .rect = {0, 0, 800, 600}});
-    qq_ = windows_.Add({.className = "TXGuiFoundation", .pid = 200,
-                        .rect = {800, 0, 1200, 600}});
+    chat_ = windows_.Add({.className = "WeChatMainWndForPC", .pid = 100, .rect = {0, 0, 800, 600}});
+    qq_ = windows_.Add({.className = "TXGuiFoundation", .pid = 200, .rect = {800, 0, 1200, 600}});
   }
   void TearDown() override { fs::remove_all(dataDir_); }
 
@@ -107,8 +101,8 @@ TEST_F(TargetAppsTest, AQqClassWindowIsQqWhateverItShows) {
 
 TEST_F(TargetAppsTest, TheDropTargetIsTheWindowDirectlyUnderThePointer) {
   WindowId box = windows_.Add({.parent = qq_, .rect = {850, 400, 1150, 580}});
-  WindowId dialog = windows_.Add({.owner = chat_, .className = "Dialog", .pid = 100,
-                                  .rect = {100, 100, 300, 300}});
+  WindowId dialog = windows_.Add(
+      {.owner = chat_, .className = "Dialog", .pid = 100, .rect = {100, 100, 300, 300}});
   EXPECT_EQ(apps_.DropTargetAt({900, 500}),
             (TargetRecord{box, "TXGuiFoundation", "/usr/bin/qq", "qq"}));
   EXPECT_EQ(apps_.DropTargetAt({150, 150}).window, dialog);

@@ -17,7 +17,9 @@ namespace {
 
 using namespace e2e;
 
-void Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); }
+void Pump() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
 
 // Runs `work` on a worker thread while this (the GUI) thread keeps serving the clipboard.
 template <typename F>
@@ -80,7 +82,8 @@ TEST_F(ClipboardPasteTest, AWeChatPayloadSetFromAWorkerArrivesByteForByte) {
   const std::string text = "你好 [微笑] 😀\r\nline two";
 
   bool fetched = OnWorker([&] {
-    bool set = clipboard_.Set({.text = text, .files = {}, .formats = {{"WeChat_RichEdit_Format", payload}}});
+    bool set = clipboard_.Set(
+        {.text = text, .files = {}, .formats = {{"WeChat_RichEdit_Format", payload}}});
     EXPECT_TRUE(set);
     PressCtrlV();
     return clipboard_.WaitUntilFetched(10s);
@@ -100,12 +103,13 @@ TEST_F(ClipboardPasteTest, AWeChatPayloadSetFromAWorkerArrivesByteForByte) {
     if (key[1] == "press") pressed.push_back(key[2]);
   }
   EXPECT_EQ(pressed, (std::vector<std::string>{std::to_string(synth_.KeycodeFor(vk::kControl)),
-                                                std::to_string(synth_.KeycodeFor(vk::kV))}));
+                                               std::to_string(synth_.KeycodeFor(vk::kV))}));
 }
 
 TEST_F(ClipboardPasteTest, FilesAreOfferedAsAUriList) {
   auto chat = Focused("Editor");
-  ASSERT_TRUE(clipboard_.Set({.text = {}, .files = {"/tmp/报价 单.xlsx", "/tmp/b.png"}, .formats = {}}));
+  ASSERT_TRUE(
+      clipboard_.Set({.text = {}, .files = {"/tmp/报价 单.xlsx", "/tmp/b.png"}, .formats = {}}));
   PressCtrlV();
   std::map<std::string, std::string> formats = FormatsOf(WaitForPaste(*chat));
   EXPECT_EQ(formats["text/uri-list"],
@@ -115,7 +119,8 @@ TEST_F(ClipboardPasteTest, FilesAreOfferedAsAUriList) {
 }
 
 TEST_F(ClipboardPasteTest, OurOwnReadsAreNoFetch) {
-  ASSERT_TRUE(clipboard_.Set({.text = "mine", .files = {}, .formats = {{"QQ_Unicode_RichEdit_Format", "x"}}}));
+  ASSERT_TRUE(clipboard_.Set(
+      {.text = "mine", .files = {}, .formats = {{"QQ_Unicode_RichEdit_Format", "x"}}}));
   EXPECT_EQ(clipboard_.Text(), "mine");
   EXPECT_EQ(clipboard_.Format("QQ_Unicode_RichEdit_Format"), "x");
   EXPECT_TRUE(clipboard_.HasFormat("QQ_Unicode_RichEdit_Format"));
@@ -132,11 +137,12 @@ TEST_F(ClipboardPasteTest, AnotherApplicationsCopyIsSeenAndRead) {
   int notifiedBefore = notified;
   EXPECT_GE(notifiedBefore, 1);
 
-  auto changed = std::async(std::launch::async, [&] { return clipboard_.WaitForChange(since, 20s); });
+  auto changed =
+      std::async(std::launch::async, [&] { return clipboard_.WaitForChange(since, 20s); });
   ChatClient chat({.windowClass = "Editor", .extra = {"--own-clipboard", "复制的 text"}});
   ASSERT_TRUE(chat.WaitReady());
-  EXPECT_TRUE(WaitUntil([&] { return changed.wait_for(0ms) == std::future_status::ready; }, 20s,
-                        Pump));
+  EXPECT_TRUE(
+      WaitUntil([&] { return changed.wait_for(0ms) == std::future_status::ready; }, 20s, Pump));
   EXPECT_TRUE(changed.get());
   EXPECT_GT(clipboard_.ChangeCount(), since);
   EXPECT_GT(notified, notifiedBefore);

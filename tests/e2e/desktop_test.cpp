@@ -19,7 +19,9 @@ namespace {
 
 using namespace e2e;
 
-std::string Str(int v) { return std::to_string(v); }
+std::string Str(int v) {
+  return std::to_string(v);
+}
 
 // The frame as other tools see it: the client's absolute rectangle (xwininfo) grown by the
 // decorations the window manager announces (_NET_FRAME_EXTENTS).
@@ -93,9 +95,7 @@ TEST(DesktopTest, AnOwnedDialogLeadsToItsOwnerAndTheBareDesktopIsTheShell) {
 
 TEST(DesktopTest, APanelIsTheShell) {
   X11WindowSystem ws;
-  ChatClient panel({.windowClass = "Panel",
-                    .geometry = {0, 980, 1280, 40},
-                    .extra = {"--dock"}});
+  ChatClient panel({.windowClass = "Panel", .geometry = {0, 980, 1280, 40}, .extra = {"--dock"}});
   ASSERT_TRUE(panel.WaitReady());
   EXPECT_TRUE(ws.IsDesktopOrPanel(panel.window()));
 }

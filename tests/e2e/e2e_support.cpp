@@ -110,14 +110,20 @@ std::filesystem::path TempDir() {
   return dir;
 }
 
-std::string ChatClient::BinaryPath() { return VELQUO_FAKE_CHAT_CLIENT; }
+std::string ChatClient::BinaryPath() {
+  return VELQUO_FAKE_CHAT_CLIENT;
+}
 
 ChatClient::ChatClient(const Options& options)
     : log_(TempDir() / "chat.log"), process_([&] {
-        std::vector<std::string> args = {BinaryPath(),         "--class",
-                                         options.windowClass,  "--log",
-                                         log_.string(),        "--rect",
-                                         ClientArgRect(options.geometry), "--transcript",
+        std::vector<std::string> args = {BinaryPath(),
+                                         "--class",
+                                         options.windowClass,
+                                         "--log",
+                                         log_.string(),
+                                         "--rect",
+                                         ClientArgRect(options.geometry),
+                                         "--transcript",
                                          options.transcript};
         args.insert(args.end(), options.extra.begin(), options.extra.end());
         return args;

@@ -23,7 +23,9 @@ std::vector<std::string> Search(const std::vector<std::string>& how) {
   return ids;
 }
 
-bool MainWindowShown() { return !Search({"--onlyvisible", "--class", "^MainWindow$"}).empty(); }
+bool MainWindowShown() {
+  return !Search({"--onlyvisible", "--class", "^MainWindow$"}).empty();
+}
 
 TEST(SingleInstanceE2eTest, ASecondCopyIsRefusedAndTheFirstKeepsRunning) {
   Process first({VELQUO_BINARY});

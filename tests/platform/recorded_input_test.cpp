@@ -1,11 +1,10 @@
 // The mouse hook and the key watcher over a scripted stream of desktop input.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#include <X11/keysym.h>
 
 #include "platform/fake/fake_ui_thread.h"
 #include "platform/input_synth.h"

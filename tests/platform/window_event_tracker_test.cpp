@@ -43,7 +43,7 @@ TEST(WindowEventTrackerTest, WhatIsNoMoveEndsNothing) {
 TEST(WindowEventTrackerTest, PlacementBeforeTheFirstShowIsWhereTheWindowStarts) {
   WindowEventTracker tracker(200);
   tracker.Configured(kFrame, {0, 0, 1, 1}, 0);  // first sight: created
-  tracker.Configured(kFrame, kAt, 10);           // placed by the window manager, not shown
+  tracker.Configured(kFrame, kAt, 10);          // placed by the window manager, not shown
   tracker.SetMapped(kFrame, true);
   EXPECT_TRUE(tracker.TakeFinished(10'000).empty());
 

@@ -8,7 +8,9 @@ bool FakeMouseHook::Install(Callback callback) {
   return true;
 }
 
-void FakeMouseHook::Remove() { callback_ = nullptr; }
+void FakeMouseHook::Remove() {
+  callback_ = nullptr;
+}
 
 bool FakeMouseHook::Fire(const MouseEvent& event) {
   if (!callback_) return false;

@@ -8,7 +8,9 @@ bool FakeWindowEventHook::Install(Callback callback) {
   return true;
 }
 
-void FakeWindowEventHook::Remove() { callback_ = nullptr; }
+void FakeWindowEventHook::Remove() {
+  callback_ = nullptr;
+}
 
 bool FakeWindowEventHook::Fire(const WindowEvent& event) {
   if (!callback_) return false;

@@ -45,7 +45,7 @@ class FakeWindowSystem : public WindowSystem {
   std::vector<WindowId> Activations() const;
 
  private:
-  const Window* Find(WindowId w) const;  // with mutex_ held
+  const Window* Find(WindowId w) const;   // with mutex_ held
   WindowId TopLevelOf(WindowId w) const;  // with mutex_ held
 
   mutable std::mutex mutex_;

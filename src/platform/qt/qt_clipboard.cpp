@@ -11,9 +11,9 @@ namespace velquo {
 struct QtClipboard::FetchState {
   std::mutex mutex;
   std::condition_variable fetched;
-  std::uint64_t generation = 0;      // of the content set last
+  std::uint64_t generation = 0;  // of the content set last
   std::uint64_t fetchedGeneration = 0;
-  bool selfReading = false;          // our own reads are no fetch
+  bool selfReading = false;  // our own reads are no fetch
 
   void Note(std::uint64_t of) {
     {
@@ -45,7 +45,9 @@ class NotingMimeData : public QMimeData {
   std::uint64_t generation_;
 };
 
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+QByteArray Bytes(const std::string& s) {
+  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 }  // namespace
 
@@ -54,9 +56,13 @@ QtClipboard::QtClipboard() : fetch_(std::make_shared<FetchState>()) {
                                  [this] { Changed(); });
 }
 
-QtClipboard::~QtClipboard() { QObject::disconnect(connection_); }
+QtClipboard::~QtClipboard() {
+  QObject::disconnect(connection_);
+}
 
-bool QtClipboard::OnUiThread() const { return QThread::currentThread() == context_.thread(); }
+bool QtClipboard::OnUiThread() const {
+  return QThread::currentThread() == context_.thread();
+}
 
 template <typename F>
 auto QtClipboard::RunOnUi(F task) -> decltype(task()) {

@@ -15,7 +15,9 @@ void QtUiThread::PostMessage(MainMessage message) {
   });
 }
 
-bool QtUiThread::IsUiThread() const { return QThread::currentThread() == context_.thread(); }
+bool QtUiThread::IsUiThread() const {
+  return QThread::currentThread() == context_.thread();
+}
 
 void QtUiThread::SetHandler(MainMessage message, std::function<void()> handler) {
   handlers_[message] = std::move(handler);

@@ -1,7 +1,7 @@
 #include "platform/x11/linux_processes.h"
 
-#include <system_error>
 #include <filesystem>
+#include <system_error>
 
 namespace velquo {
 

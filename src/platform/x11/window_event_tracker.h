@@ -41,7 +41,7 @@ class WindowEventTracker {
     Rect geometry;
     Rect settled;  // where it was first shown, or where the last burst left it
     bool mapped = false;
-    bool shown = false;  // mapped at least once
+    bool shown = false;              // mapped at least once
     std::int64_t lastChangeMs = -1;  // -1: no burst running
   };
   std::int64_t quietMs_;

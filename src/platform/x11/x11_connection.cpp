@@ -53,7 +53,9 @@ X11Connection::~X11Connection() {
   XCloseDisplay(display_);
 }
 
-Atom X11Connection::Intern(const char* name) { return XInternAtom(display_, name, False); }
+Atom X11Connection::Intern(const char* name) {
+  return XInternAtom(display_, name, False);
+}
 
 std::vector<unsigned long> X11Connection::LongProperty(Window w, Atom property, Atom type) {
   std::vector<unsigned long> items;

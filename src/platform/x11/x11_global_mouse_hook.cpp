@@ -2,7 +2,9 @@
 
 namespace velquo {
 
-X11GlobalMouseHook::~X11GlobalMouseHook() { Remove(); }
+X11GlobalMouseHook::~X11GlobalMouseHook() {
+  Remove();
+}
 
 bool X11GlobalMouseHook::Install(Callback callback) {
   {
@@ -41,9 +43,14 @@ void X11GlobalMouseHook::OnInput(const RawInput& input) {
   if (!press && input.type != RawInput::Type::ButtonUp) return;
   MouseEvent event;
   switch (input.detail) {
-    case 1: event.kind = press ? MouseEvent::Kind::LeftDown : MouseEvent::Kind::LeftUp; break;
-    case 3: event.kind = press ? MouseEvent::Kind::RightDown : MouseEvent::Kind::RightUp; break;
-    default: return;  // middle button and the wheel
+    case 1:
+      event.kind = press ? MouseEvent::Kind::LeftDown : MouseEvent::Kind::LeftUp;
+      break;
+    case 3:
+      event.kind = press ? MouseEvent::Kind::RightDown : MouseEvent::Kind::RightUp;
+      break;
+    default:
+      return;  // middle button and the wheel
   }
   event.pos = input.pos;
   std::shared_ptr<Installation> installation;

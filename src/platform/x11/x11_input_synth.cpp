@@ -60,8 +60,12 @@ void X11InputSynth::Key(int vk, bool down) {
   XSync(x_.display(), False);
 }
 
-void X11InputSynth::KeyDown(int vk) { Key(vk, true); }
-void X11InputSynth::KeyUp(int vk) { Key(vk, false); }
+void X11InputSynth::KeyDown(int vk) {
+  Key(vk, true);
+}
+void X11InputSynth::KeyUp(int vk) {
+  Key(vk, false);
+}
 
 void X11InputSynth::MovePointer(Point p) {
   std::lock_guard lock(mutex_);
@@ -77,7 +81,11 @@ void X11InputSynth::Button(bool down) {
   XSync(x_.display(), False);
 }
 
-void X11InputSynth::LeftDown() { Button(true); }
-void X11InputSynth::LeftUp() { Button(false); }
+void X11InputSynth::LeftDown() {
+  Button(true);
+}
+void X11InputSynth::LeftUp() {
+  Button(false);
+}
 
 }  // namespace velquo

@@ -4,7 +4,9 @@
 
 namespace velquo {
 
-X11KeyWatcher::~X11KeyWatcher() { Remove(); }
+X11KeyWatcher::~X11KeyWatcher() {
+  Remove();
+}
 
 bool X11KeyWatcher::Install(int vk, int intervalMs, Callback callback) {
   unsigned long keysym = KeysymForVk(vk);

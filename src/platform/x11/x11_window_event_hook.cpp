@@ -114,7 +114,6 @@ class X11WindowEventHook::Watcher {
     if (Window client = x_.ClientBelow(frame)) hook_.Emit(kind, client);
   }
 
-
   X11WindowEventHook& hook_;
   X11Connection& x_;
   WindowEventTracker tracker_;
@@ -195,9 +194,9 @@ bool X11WindowEventHook::Start() {
       }
       watcher.FinishBursts();
       std::int64_t deadline = watcher.NextDeadline();
-      int timeout = deadline < 0 ? -1
-                                 : static_cast<int>(std::max<std::int64_t>(
-                                       0, deadline - SteadyMillis()));
+      int timeout = deadline < 0
+                        ? -1
+                        : static_cast<int>(std::max<std::int64_t>(0, deadline - SteadyMillis()));
       poll(fds, 2, timeout);
     }
   });

@@ -36,8 +36,7 @@ Point X11WindowSystem::CursorPos() {
   int winX = 0;
   int winY = 0;
   unsigned int mask = 0;
-  XQueryPointer(x_.display(), x_.root(), &rootReturn, &child, &rootX, &rootY, &winX, &winY,
-                &mask);
+  XQueryPointer(x_.display(), x_.root(), &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask);
   return {rootX, rootY};
 }
 
