@@ -94,7 +94,7 @@ bool MoveInto(const std::string& from, const std::string& path, std::string* err
   if (!ec) std::filesystem::rename(beside, path, ec);
   if (ec) {
     std::filesystem::remove(beside);
-    *error = ec.message();
+    *error = "无法保存到 " + path + "：" + ec.message();
     return false;
   }
   return true;
