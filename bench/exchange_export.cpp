@@ -1,0 +1,63 @@
+// `velquo export` of a library of 100,000 phrases: snapshot from the store, then the workbook.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "exchange/export_snapshot.h"
+#include "exchange/workbook_export.h"
+#include "store_corpus.h"
+
+namespace velquo::bench {
+namespace {
+
+constexpr int kPhrases = 100000;
+constexpr int kCategories = 20;
+
+double PeakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+bool FillLibrary(PhraseStore& store) {
+  std::vector<ImportRow> rows;
+  for (int c = 0; c < kCategories; ++c) {
+    auto part = MakePhrases(kPhrases / kCategories, "分类" + std::to_string(c));
+    rows.insert(rows.end(), part.begin(), part.end());
+  }
+  return store.ImportLibrary(rows, ImportMode::Replace);
+}
+
+void ExportWorkbook(benchmark::State& state) {
+  BenchDir dir;
+  PhraseStore store;
+  if (!store.StartUp(dir.path()) || !FillLibrary(store)) {
+    state.SkipWithError("could not build the library");
+    return;
+  }
+  const double rssBefore = PeakRssMb();
+  const std::string path = (dir.path() / "export.xlsx").string();
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    const auto snapshot = ExportSnapshot::Build(store);
+    const ExportOutcome outcome = WritePhraseWorkbook(snapshot, path);
+    if (!outcome.saved) state.SkipWithError(outcome.error.c_str());
+    rows = snapshot.size();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+  state.counters["peak_rss_MB"] = PeakRssMb();
+  state.counters["rss_growth_MB"] = PeakRssMb() - rssBefore;
+}
+
+BENCHMARK(ExportWorkbook)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace velquo::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,64 @@
+// `velquo import --mode overwrite` of a workbook of 100,000 phrases: streaming read of the
+// sheet, then one transaction.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include "exchange/workbook_export.h"
+#include "exchange/workbook_import.h"
+#include "store_corpus.h"
+
+namespace velquo::bench {
+namespace {
+
+constexpr int kPhrases = 100000;
+constexpr int kCategories = 20;
+
+double PeakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void ImportWorkbook(benchmark::State& state) {
+  BenchDir dir;
+  PhraseStore store;
+  std::vector<WorkbookRow> rows;
+  for (int c = 0; c < kCategories; ++c) {
+    auto part = MakePhrases(kPhrases / kCategories, "分类" + std::to_string(c));
+    rows.insert(rows.end(), part.begin(), part.end());
+  }
+  const std::string path = (dir.path() / "import.xlsx").string();
+  if (!store.StartUp(dir.path()) || !WritePhraseWorkbook(rows, path).saved) {
+    state.SkipWithError("could not prepare the workbook");
+    return;
+  }
+  rows.clear();
+  rows.shrink_to_fit();
+  const double rssBefore = PeakRssMb();
+  int imported = 0;
+  for (auto _ : state) {
+    WorkbookRows read;
+    std::string error;
+    if (!ReadPhraseWorkbook(path, &read, &error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    const ImportOutcome outcome = RunImport(store, read, ImportMode::Replace);
+    if (!outcome.imported) state.SkipWithError(outcome.error.c_str());
+    imported = outcome.phrases;
+  }
+  state.counters["rows"] = imported;
+  state.counters["peak_rss_MB"] = PeakRssMb();
+  state.counters["rss_growth_MB"] = PeakRssMb() - rssBefore;
+}
+
+BENCHMARK(ImportWorkbook)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace velquo::bench
+
+BENCHMARK_MAIN();
