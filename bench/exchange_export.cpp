@@ -1,11 +1,11 @@
 // `velquo export` of a library of 100,000 phrases: snapshot from the store, then the workbook.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 
 #include "exchange/export_snapshot.h"
 #include "exchange/workbook_export.h"
+#include "exchange_bench_support.h"
 #include "store_corpus.h"
 
 namespace velquo::bench {
@@ -14,25 +14,11 @@ namespace {
 constexpr int kPhrases = 100000;
 constexpr int kCategories = 20;
 
-double PeakRssMb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-bool FillLibrary(PhraseStore& store) {
-  std::vector<ImportRow> rows;
-  for (int c = 0; c < kCategories; ++c) {
-    auto part = MakePhrases(kPhrases / kCategories, "分类" + std::to_string(c));
-    rows.insert(rows.end(), part.begin(), part.end());
-  }
-  return store.ImportLibrary(rows, ImportMode::Replace);
-}
-
 void ExportWorkbook(benchmark::State& state) {
   BenchDir dir;
   PhraseStore store;
-  if (!store.StartUp(dir.path()) || !FillLibrary(store)) {
+  if (!store.StartUp(dir.path()) ||
+      !store.ImportLibrary(PhraseLibrary(kPhrases, kCategories), ImportMode::Replace)) {
     state.SkipWithError("could not build the library");
     return;
   }

@@ -1,10 +1,10 @@
 // `velquo import --mode overwrite` of a workbook of 100,000 phrases: streaming read of the
 // sheet, then one transaction.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include "exchange/workbook_export.h"
 #include "exchange/workbook_import.h"
+#include "exchange_bench_support.h"
 #include "store_corpus.h"
 
 namespace velquo::bench {
@@ -13,20 +13,10 @@ namespace {
 constexpr int kPhrases = 100000;
 constexpr int kCategories = 20;
 
-double PeakRssMb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 void ImportWorkbook(benchmark::State& state) {
   BenchDir dir;
   PhraseStore store;
-  std::vector<WorkbookRow> rows;
-  for (int c = 0; c < kCategories; ++c) {
-    auto part = MakePhrases(kPhrases / kCategories, "分类" + std::to_string(c));
-    rows.insert(rows.end(), part.begin(), part.end());
-  }
+  std::vector<WorkbookRow> rows = PhraseLibrary(kPhrases, kCategories);
   const std::string path = (dir.path() / "import.xlsx").string();
   if (!store.StartUp(dir.path()) || !WritePhraseWorkbook(rows, path).saved) {
     state.SkipWithError("could not prepare the workbook");

@@ -10,11 +10,11 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
 #include "common/data_dir.h"
 #include "common/steady_clock.h"
 #include "common/text.h"
+#include "exchange/curl_transfer.h"
 #include "exchange/download_progress.h"
 #include "platform/shell.h"
 
@@ -30,38 +30,13 @@ constexpr std::int64_t kReportIntervalMs = 1000;
 constexpr long kConnectTimeoutMs = 15000;
 constexpr long kStallSeconds = 60;
 
-struct CurlDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
-using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
-
 CurlPtr NewTransfer(const std::string& url) {
-  CurlPtr curl(curl_easy_init());
+  CurlPtr curl = NewWebTransfer(url);
   if (!curl) return curl;
-  CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, kStallSeconds);
   return curl;
-}
-
-// The header block of the last reply (a redirect's headers are dropped when the next starts).
-std::size_t CollectHeaders(char* data, std::size_t size, std::size_t count, void* target) {
-  auto* headers = static_cast<std::string*>(target);
-  const std::string_view line(data, size * count);
-  if (line.starts_with("HTTP/")) headers->clear();
-  headers->append(line);
-  return size * count;
 }
 
 // The value of header `name` in a header block; empty when absent.
@@ -114,9 +89,10 @@ std::string ServerFileName(const std::string& url) {
   CurlPtr curl = NewTransfer(url);
   if (!curl) return "";
   std::string headers;
-  SlistPtr list(curl_slist_append(nullptr, kUserAgentLine));
+  CurlList list;
+  AppendHeaderLine(list, kUserAgentLine);
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, list.get());
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, CollectHeaders);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, CollectLastHeaders);
   curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &headers);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION,
                    +[](char*, std::size_t, std::size_t, void*) -> std::size_t { return 0; });
@@ -349,16 +325,14 @@ DownloadResult FileDownloader::Download(const std::string& target, const std::st
     progress_.SetProgress(0, DownloadFailedCaption(name));
     return result;
   }
-  SlistPtr list(curl_slist_append(nullptr, kUserAgentLine));
-  if (temp.size() > 0) {
-    const std::string range = "Range:bytes=" + std::to_string(temp.size()) + "-";
-    list.reset(curl_slist_append(list.release(), range.c_str()));
-  }
+  CurlList list;
+  AppendHeaderLine(list, kUserAgentLine);
+  if (temp.size() > 0) AppendHeaderLine(list, "Range:bytes=" + std::to_string(temp.size()) + "-");
   Attempt attempt(curl.get(), temp.fd(), temp.size(), name, progress_);
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
   curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kReadSize);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, CollectHeaders);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, CollectLastHeaders);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &attempt.headers);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Attempt::OnBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &attempt);

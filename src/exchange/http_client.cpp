@@ -2,16 +2,14 @@
 
 #include <curl/curl.h>
 
-#include <memory>
-
 #include "common/text.h"
+#include "exchange/curl_transfer.h"
 
 namespace velquo {
 
 namespace {
 
 constexpr int kDefaultTimeoutSeconds = 15;
-constexpr long kMaxRedirects = 10;
 constexpr std::string_view kFullWidthSpace = "\xE3\x80\x80";
 
 const char* MethodName(int method) {
@@ -53,22 +51,6 @@ std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* t
   return size * count;
 }
 
-// Keeps the header block of the last reply only (redirects and "100 Continue" come first).
-std::size_t CollectHeaders(char* data, std::size_t size, std::size_t count, void* target) {
-  auto* headers = static_cast<std::string*>(target);
-  const std::string_view line(data, size * count);
-  if (line.starts_with("HTTP/")) headers->clear();
-  headers->append(line);
-  return size * count;
-}
-
-struct CurlDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
 }  // namespace
 
 std::vector<HttpHeader> HttpClient::RequestHeaders(const std::string& url,
@@ -108,20 +90,12 @@ std::vector<HttpHeader> HttpClient::RequestHeaders(const std::string& url,
 
 HttpReply HttpClient::Request(const std::string& url, const Options& options) {
   HttpReply reply;
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  CurlPtr curl = NewWebTransfer(url);
   if (!curl) {
     reply.error = "curl_easy_init failed";
     return reply;
   }
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
 
   if (options.timeoutSeconds != -1) {
     const long seconds =
@@ -145,22 +119,22 @@ HttpReply HttpClient::Request(const std::string& url, const Options& options) {
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.data());
   }
 
-  std::unique_ptr<curl_slist, SlistDeleter> list;
+  CurlList list;
   bool hasAccept = false;
   for (const HttpHeader& header : RequestHeaders(url, options)) {
     hasAccept = hasAccept || EqualsNoCase(header.name, "Accept");
     // "Name;" is how the library sends a header with an empty value.
     const std::string line =
         header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
-    list.reset(curl_slist_append(list.release(), line.c_str()));
+    AppendHeaderLine(list, line);
   }
   // Without this the library would add an Accept line of its own.
-  if (!hasAccept) list.reset(curl_slist_append(list.release(), "Accept:"));
+  if (!hasAccept) AppendHeaderLine(list, "Accept:");
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
 
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, CollectBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply.body);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, CollectHeaders);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, CollectLastHeaders);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &reply.headers);
   char errorText[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);

@@ -5,7 +5,7 @@
 namespace velquo {
 
 void SheetCells::Set(int row, int col, std::string text) {
-  if (row < 0 || col < 0) return;
+  if (row < 0 || col < 0 || row >= kMaxRows || col >= kMaxCols) return;
   if (static_cast<std::size_t>(row) >= rows_.size()) rows_.resize(row + 1);
   auto& cells = rows_[row];
   if (static_cast<std::size_t>(col) >= cells.size()) cells.resize(col + 1);

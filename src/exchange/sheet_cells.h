@@ -9,6 +9,10 @@ namespace velquo {
 // zero-based; a row holds its texts up to its last filled column.
 class SheetCells {
  public:
+  // A worksheet's limits; cells claimed beyond them are ignored.
+  static constexpr int kMaxRows = 1048576;
+  static constexpr int kMaxCols = 16384;
+
   void Set(int row, int col, std::string text);
   const std::string& Text(int row, int col) const;
 

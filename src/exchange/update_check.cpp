@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/text.h"
+#include "common/version.h"
 #include "exchange/http_client.h"
 #include "exchange/json_doc.h"
 #include "platform/shell.h"
@@ -22,9 +23,13 @@ bool IsWebAddress(std::string_view url) {
 
 }  // namespace
 
-std::string UpdateEndpointFromEnvironment() {
+UpdateCheckConfig InstalledUpdateCheckConfig() {
+  UpdateCheckConfig config;
   const char* url = std::getenv("VELQUO_UPDATE_URL");
-  return url != nullptr ? url : "";
+  config.endpoint = url != nullptr ? url : "";
+  config.channel = kChannel;
+  config.localVersion = kVersion;
+  return config;
 }
 
 long long VersionNumber(std::string_view version) {

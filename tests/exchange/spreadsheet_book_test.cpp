@@ -107,6 +107,19 @@ TEST(SpreadsheetBookTest, LoadRefusesWhatIsNotAWorkbook) {
   }
 }
 
+TEST(SpreadsheetBookTest, CellsBeyondTheSheetLimitsAreIgnored) {
+  TempDir dir;
+  const std::string path = dir.File("far.xlsx");
+  RunPythonTool("workbook_tool.py", {"far-cells", path});
+  SpreadsheetBook book;
+  ASSERT_TRUE(book.Load(path)) << book.Error();
+  SpreadsheetSheet sheet = book.GetSheet(0);
+  EXPECT_EQ(sheet.LastFilledRow(), 3);
+  EXPECT_EQ(sheet.LastFilledCol(), 2);
+  EXPECT_EQ(sheet.ReadText(0, 0), "near");
+  EXPECT_EQ(sheet.ReadText(2, 1), "kept");
+}
+
 TEST(SpreadsheetBookTest, SavePathAppendsTheExtensionOnlyWhenMissing) {
   EXPECT_EQ(SpreadsheetBook::SavePath("/a/b"), "/a/b.xlsx");
   EXPECT_EQ(SpreadsheetBook::SavePath("/a/b.xlsx"), "/a/b.xlsx");

@@ -131,6 +131,17 @@ TEST(UpdateCheckConfigTest, NoEndpointNoCheck) {
   EXPECT_TRUE(shell.Messages().empty());
 }
 
+TEST(UpdateCheckConfigTest, InstalledConfigurationComesFromTheBuildAndTheEnvironment) {
+  unsetenv("VELQUO_UPDATE_URL");
+  UpdateCheckConfig config = InstalledUpdateCheckConfig();
+  EXPECT_EQ(config.endpoint, "");
+  EXPECT_EQ(config.channel, "tuvora");
+  EXPECT_EQ(config.localVersion, "1.0.0.1");
+  setenv("VELQUO_UPDATE_URL", "https://updates.example/check", 1);
+  EXPECT_EQ(InstalledUpdateCheckConfig().endpoint, "https://updates.example/check");
+  unsetenv("VELQUO_UPDATE_URL");
+}
+
 TEST(UpdateCheckConfigTest, VersionNumbers) {
   EXPECT_EQ(VersionNumber("1.0.0.9"), 1009);
   EXPECT_EQ(VersionNumber("1.0.1.0"), 1010);

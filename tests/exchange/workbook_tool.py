@@ -2,6 +2,7 @@
 
   workbook_tool.py import-sample OUT.xlsx   the mixed-type sheet the import tests read
   workbook_tool.py rows OUT.xlsx JSON       one sheet "Sheet" holding the given rows of texts
+  workbook_tool.py far-cells OUT.xlsx       cells claimed far beyond a sheet's limits
   workbook_tool.py dump IN.xlsx             the workbook as JSON on stdout
 """
 import datetime
@@ -87,6 +88,20 @@ def text(value):
     return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), str(value))
 
 
+def far_cells(path):
+    rows(path, '[["near"]]')
+    with zipfile.ZipFile(path) as source:
+        parts = {name: source.read(name) for name in source.namelist()}
+    sheet = parts["xl/worksheets/sheet1.xml"].decode()
+    far = ('<row r="2000000000"><c r="A2000000000" t="inlineStr"><is><t>far</t></is></c></row>'
+           '<row r="3"><c r="ZZZZ3" t="inlineStr"><is><t>wide</t></is></c>'
+           '<c r="B3" t="inlineStr"><is><t>kept</t></is></c></row>')
+    parts["xl/worksheets/sheet1.xml"] = sheet.replace("</sheetData>", far + "</sheetData>").encode()
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as target:
+        for name, data in parts.items():
+            target.writestr(name, data)
+
+
 def color(c):
     return None if c is None or c.rgb is None or not isinstance(c.rgb, str) else c.rgb
 
@@ -129,6 +144,8 @@ if __name__ == "__main__":
         import_sample(sys.argv[2])
     elif command == "rows":
         rows(sys.argv[2], sys.argv[3])
+    elif command == "far-cells":
+        far_cells(sys.argv[2])
     elif command == "dump":
         dump(sys.argv[2])
     else:
