@@ -1,5 +1,6 @@
 #include <QBuffer>
 #include <QImage>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWindow>
@@ -9,6 +10,7 @@
 #include "ui/notices/dialog_window.h"
 #include "ui/toolkit/card_list.h"
 #include "ui/toolkit/file_dialogs.h"
+#include "ui/toolkit/file_drop_target.h"
 #include "ui/toolkit/frame_bar.h"
 #include "ui/toolkit/image_button.h"
 #include "ui/toolkit/image_loader.h"
@@ -252,6 +254,32 @@ class ToolkitTest : public QObject {
     QVERIFY(window.isVisible());
     QCOMPARE(window.winId(), id);
     QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
+  }
+
+  void droppedFilesArriveAsOneTextOfLocalPaths() {
+    QWidget box;
+    FileDropTarget target(&box);
+    QSignalSpy dropped(&target, &FileDropTarget::filesDropped);
+    QVERIFY(box.acceptDrops());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/报价 单.pdf"), QUrl("https://example.com/a.png"),
+                   QUrl::fromLocalFile("/tmp/b.docx")});
+    // Qt delivers a drop to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &drop);
+    QCOMPARE(dropped.count(), 1);
+    QCOMPARE(dropped[0][0].toString(), QStringLiteral("/tmp/报价 单.pdf\r\n/tmp/b.docx"));
+
+    QMimeData text;
+    text.setText(QStringLiteral("not a file"));
+    QDragEnterEvent textEnter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    textEnter.setAccepted(false);
+    QApplication::sendEvent(&box, &textEnter);
+    QVERIFY(!textEnter.isAccepted());
   }
 
   void picturesRenderAtTheirSize() {

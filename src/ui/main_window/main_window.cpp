@@ -95,10 +95,6 @@ MainWindow::MainWindow(PhraseStore& store, Shell& shell, IconCache* icons, const
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::SetSeams(MainWindowSeams seams) {
-  seams_ = std::move(seams);
-}
-
 void MainWindow::SetOnTop(bool on) {
   SetStaysOnTop(on);
   Frame()->SetButtonPressed(kPinButton, on);

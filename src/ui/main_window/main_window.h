@@ -47,8 +47,6 @@ class MainWindow : public SkinnedWindow {
   void BuildDragCardLayout();
   void BuildApplicationMenu();
 
-  void SetSeams(MainWindowSeams seams);
-
   // Left click on a chip.
   void SelectChip(int index);
   // Right clicks: on a chip (or -1 outside every chip), on a card (or -1 outside every card).
@@ -73,8 +71,6 @@ class MainWindow : public SkinnedWindow {
   PopupMenu* PhraseMenu() const { return phraseMenu_; }
   PopupMenu* ApplicationMenu() const { return applicationMenu_; }
   UseCounter& Uses() { return uses_; }
-  const EditorRequest& LastEditorRequest() const { return editorRequest_; }
-  int SelectedChip() const { return selectedChip_; }
   int CurrentClassId() const { return currentClassId_; }
 
  protected:

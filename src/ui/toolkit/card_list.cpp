@@ -14,9 +14,7 @@ CardList::CardList(Look look, QWidget* parent) : QAbstractScrollArea(parent), lo
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   viewport()->setMouseTracking(true);
-  viewport()->setAutoFillBackground(false);
-  setAutoFillBackground(false);
-  setAttribute(Qt::WA_TranslucentBackground, false);
+  viewport()->setAutoFillBackground(false);  // the window's backdrop shows between items
   verticalScrollBar()->setSingleStep(20);
   if (look_ == Look::Chips) {
     itemSize_ = QSize(91, 31);
@@ -178,17 +176,6 @@ int CardList::ButtonAt(int item, QPoint point) const {
     if (element.rect.translated(rect.topLeft()).contains(point)) return static_cast<int>(i);
   }
   return -1;
-}
-
-void CardList::ScrollToItem(int item) {
-  const QRect rect = ItemRect(item);
-  if (rect.isNull()) return;
-  QScrollBar* bar = verticalScrollBar();
-  if (rect.top() < 0) {
-    bar->setValue(bar->value() + rect.top() - margin_);
-  } else if (rect.bottom() > viewport()->height()) {
-    bar->setValue(bar->value() + rect.bottom() - viewport()->height() + margin_);
-  }
 }
 
 void CardList::UpdateScrollRange() {

@@ -27,12 +27,10 @@ class CardList : public QAbstractScrollArea {
   const CardTemplate& Template() const { return template_; }
   // Width 0: an item spans the list's width.
   void SetItemSize(QSize size);
-  QSize ItemSize() const { return itemSize_; }
   void SetSpacing(int spacing);
 
   // While suspended, changes are collected and drawn once at resume.
   void SetRedrawSuspended(bool suspended);
-  bool RedrawSuspended() const { return suspended_; }
 
   void Clear();
   // Appends an item with every element as the template starts it; returns its index.
@@ -58,7 +56,6 @@ class CardList : public QAbstractScrollArea {
   int ItemAt(QPoint viewportPoint) const;
   // Rectangle of an item in viewport coordinates.
   QRect ItemRect(int item) const;
-  void ScrollToItem(int item);
 
  signals:
   void itemPressed(int item, QPoint pointInItem);

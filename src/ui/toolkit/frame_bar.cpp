@@ -17,9 +17,7 @@ constexpr int kRightMargin = 6;
 constexpr int kIconSize = 24;
 }  // namespace
 
-FrameBar::FrameBar(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_StyledBackground, false);
-}
+FrameBar::FrameBar(QWidget* parent) : QWidget(parent) {}
 
 void FrameBar::SetTitle(const QString& title) {
   title_ = title;

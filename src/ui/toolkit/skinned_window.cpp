@@ -21,7 +21,6 @@ SkinnedWindow::SkinnedWindow(const QString& name, int barHeight, QWidget* owner,
                              Qt::WindowFlags kind)
     : QWidget(owner, kind | Qt::FramelessWindowHint), barHeight_(barHeight) {
   SetWindowClassName(this, name);
-  setAttribute(Qt::WA_DeleteOnClose, false);
   if (barHeight > 0) {
     frame_ = new FrameBar(this);
     frame_->setGeometry(0, 0, width(), barHeight);
