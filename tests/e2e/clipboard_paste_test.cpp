@@ -133,9 +133,11 @@ TEST_F(ClipboardPasteTest, AnotherApplicationsCopyIsSeenAndRead) {
   int notified = 0;
   int watch = clipboard_.WatchChanges([&] { ++notified; });
   ASSERT_TRUE(clipboard_.Set({.text = "before", .files = {}, .formats = {}}));
+  // Our own change is announced too; let every notice of it arrive before looking further.
+  EXPECT_TRUE(WaitUntil([&] { return notified >= 1; }, 10s, Pump));
+  WaitUntil([] { return false; }, 300ms, Pump);
   std::uint64_t since = clipboard_.ChangeCount();
   int notifiedBefore = notified;
-  EXPECT_GE(notifiedBefore, 1);
 
   auto changed =
       std::async(std::launch::async, [&] { return clipboard_.WaitForChange(since, 20s); });

@@ -1,8 +1,6 @@
 // Window events and the key watcher against a real window manager, driven by the agent.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "platform/fake/fake_ui_thread.h"
 #include "platform/input_synth.h"
 #include "platform/x11/x11_input_feed.h"
@@ -25,6 +23,11 @@ class WindowEventsTest : public ::testing::Test {
   void Settle() {
     WaitUntil([] { return false; }, 800ms, [this] { ui_.RunPending(); });
   }
+  // Waits (generously, the machine may be busy) for an event, then for any that follow.
+  void SettleAfter(WindowEventKind kind, WindowId window) {
+    WaitUntil([&] { return Count(kind, window) > 0; }, 20s, [this] { ui_.RunPending(); });
+    Settle();
+  }
 
   int Count(WindowEventKind kind, WindowId window) const {
     int n = 0;
@@ -45,21 +48,22 @@ TEST_F(WindowEventsTest, EveryMoveEndsInOneMoveSizeEnd) {
 
   std::string id = std::to_string(chat.window());
   ASSERT_TRUE(Agent({"windowmove", "--sync", id, "300", "200"}));
-  Settle();
+  SettleAfter(WindowEventKind::MoveSizeEnd, chat.window());
   EXPECT_EQ(Count(WindowEventKind::MoveSizeEnd, chat.window()), 1);
 
   // A drag is many small moves close together: still one end.
   events_.clear();
+  std::vector<std::string> drag;
   for (int x = 310; x <= 400; x += 10) {
-    ASSERT_TRUE(Agent({"windowmove", id, std::to_string(x), "200"}));
-    std::this_thread::sleep_for(20ms);
+    drag.insert(drag.end(), {"windowmove", id, std::to_string(x), "200", "sleep", "0.02"});
   }
-  Settle();
+  ASSERT_TRUE(Agent(drag));
+  SettleAfter(WindowEventKind::MoveSizeEnd, chat.window());
   EXPECT_EQ(Count(WindowEventKind::MoveSizeEnd, chat.window()), 1);
 
   events_.clear();
   ASSERT_TRUE(Agent({"windowsize", "--sync", id, "500", "350"}));
-  Settle();
+  SettleAfter(WindowEventKind::MoveSizeEnd, chat.window());
   EXPECT_EQ(Count(WindowEventKind::MoveSizeEnd, chat.window()), 1);
 
   // Raising or focusing changes no geometry: nothing.
@@ -77,13 +81,13 @@ TEST_F(WindowEventsTest, MinimiseAndRestoreAreOneEventEach) {
 
   std::string id = std::to_string(chat.window());
   ASSERT_TRUE(Agent({"windowminimize", "--sync", id}));
-  Settle();
+  SettleAfter(WindowEventKind::MinimizeStart, chat.window());
   EXPECT_EQ(Count(WindowEventKind::MinimizeStart, chat.window()), 1);
   EXPECT_EQ(Count(WindowEventKind::MinimizeEnd, chat.window()), 0);
   EXPECT_EQ(Count(WindowEventKind::MoveSizeEnd, chat.window()), 0);
 
   ASSERT_TRUE(Agent({"windowactivate", "--sync", id}));
-  Settle();
+  SettleAfter(WindowEventKind::MinimizeEnd, chat.window());
   EXPECT_EQ(Count(WindowEventKind::MinimizeStart, chat.window()), 1);
   EXPECT_EQ(Count(WindowEventKind::MinimizeEnd, chat.window()), 1);
   EXPECT_EQ(Count(WindowEventKind::MoveSizeEnd, chat.window()), 0);
@@ -110,6 +114,7 @@ TEST(KeyWatcherTest, CapsLockHeldNotifiesPerIntervalAndQuickTapsOnce) {
 
   // Held for 600 ms: at the press, and after 250 and 500 ms.
   ASSERT_TRUE(Agent({"keydown", "Caps_Lock", "sleep", "0.6", "keyup", "Caps_Lock"}));
+  WaitUntil([&] { return notices.size() >= 2; }, 20s, [&] { ui.RunPending(); });
   settle();
   EXPECT_GE(notices.size(), 2u);
   EXPECT_LE(notices.size(), 4u);
@@ -118,6 +123,7 @@ TEST(KeyWatcherTest, CapsLockHeldNotifiesPerIntervalAndQuickTapsOnce) {
   // Two quick taps well within the interval: the second is too early.
   notices.clear();
   ASSERT_TRUE(Agent({"key", "Caps_Lock", "sleep", "0.05", "key", "Caps_Lock"}));
+  WaitUntil([&] { return !notices.empty(); }, 20s, [&] { ui.RunPending(); });
   settle();
   EXPECT_EQ(notices.size(), 1u);
 
