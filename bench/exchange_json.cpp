@@ -30,8 +30,8 @@ void ParseReply(benchmark::State& state) {
   for (auto _ : state) {
     JsonDoc doc;
     if (!doc.Parse(reply)) state.SkipWithError("reply did not parse");
-    for (const char* path : {"['status']", "['ver']", "['update']", "['msg']", "['downUrl']",
-                             "['force']"}) {
+    for (const char* path :
+         {"['status']", "['ver']", "['update']", "['msg']", "['downUrl']", "['force']"}) {
       read += doc.GetText(path).size();
     }
   }

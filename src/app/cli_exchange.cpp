@@ -1,7 +1,6 @@
 #include "app/cli_exchange.h"
 
 #include <nlohmann/json.hpp>
-
 #include <ostream>
 
 #include "app/cli_commands.h"
@@ -63,11 +62,10 @@ int RunImportCommand(CliContext& context, const std::vector<std::string>& argume
                             {"phrases", outcome.phrases},
                             {"skipped", outcome.skipped}});
   } else {
-    context.out << "imported " << outcome.phrases
-                << (outcome.phrases == 1 ? " phrase" : " phrases") << " from " << arguments[0];
+    context.out << "imported " << outcome.phrases << (outcome.phrases == 1 ? " phrase" : " phrases")
+                << " from " << arguments[0];
     if (outcome.skipped > 0) {
-      context.out << " (skipped " << outcome.skipped
-                  << " rows without keywords, text or files)";
+      context.out << " (skipped " << outcome.skipped << " rows without keywords, text or files)";
     }
     context.out << '\n';
   }

@@ -81,8 +81,8 @@ DateTimeParts UnpackSerialDate(double serial, bool date1904) {
   } else if (days == 60) {
     parts.year = 1900, parts.month = 2, parts.day = 29;  // the 1900 system's leap-year error
   } else {
-    CivilFromDays((days < 60 ? kDays1899_12_31 : kDays1899_12_30) + days, &parts.year,
-                  &parts.month, &parts.day);
+    CivilFromDays((days < 60 ? kDays1899_12_31 : kDays1899_12_30) + days, &parts.year, &parts.month,
+                  &parts.day);
   }
   parts.hour = static_cast<int>(time / 3600);
   parts.minute = static_cast<int>(time / 60 % 60);
@@ -110,7 +110,9 @@ std::string NumberCellText(double value) {
   return buffer;
 }
 
-std::string BoolCellText(bool value) { return value ? "TRUE" : "FALSE"; }
+std::string BoolCellText(bool value) {
+  return value ? "TRUE" : "FALSE";
+}
 
 bool IsDateFormatId(int id) {
   return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||

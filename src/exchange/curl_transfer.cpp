@@ -12,9 +12,13 @@ constexpr long kMaxRedirects = 10;
 
 }  // namespace
 
-void CurlDeleter::operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+void CurlDeleter::operator()(CURL* curl) const {
+  curl_easy_cleanup(curl);
+}
 
-void CurlListDeleter::operator()(curl_slist* list) const { curl_slist_free_all(list); }
+void CurlListDeleter::operator()(curl_slist* list) const {
+  curl_slist_free_all(list);
+}
 
 CurlPtr NewWebTransfer(const std::string& url) {
   CurlPtr curl(curl_easy_init());

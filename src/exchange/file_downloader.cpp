@@ -94,8 +94,9 @@ std::string ServerFileName(const std::string& url) {
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, list.get());
   curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, CollectLastHeaders);
   curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &headers);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION,
-                   +[](char*, std::size_t, std::size_t, void*) -> std::size_t { return 0; });
+  curl_easy_setopt(
+      curl.get(), CURLOPT_WRITEFUNCTION,
+      +[](char*, std::size_t, std::size_t, void*) -> std::size_t { return 0; });
   curl_easy_perform(curl.get());
   return PlainFileName(DispositionName(headers));
 }
@@ -273,15 +274,18 @@ class TempFile {
 
 }  // namespace
 
-std::string DownloadingCaption(const std::string& name, std::int64_t received,
-                               std::int64_t total) {
+std::string DownloadingCaption(const std::string& name, std::int64_t received, std::int64_t total) {
   const std::int64_t percent = total > 0 ? received * 100 / total : 0;
   return name + " 文件缺失，正在下载......" + std::to_string(percent) + "%";
 }
 
-std::string DownloadedCaption(const std::string& name) { return name + " 下载完成......"; }
+std::string DownloadedCaption(const std::string& name) {
+  return name + " 下载完成......";
+}
 
-std::string DownloadFailedCaption(const std::string& name) { return name + " 下载失败......"; }
+std::string DownloadFailedCaption(const std::string& name) {
+  return name + " 下载失败......";
+}
 
 std::string PlainFileName(std::string_view proposed) {
   const std::size_t slash = proposed.find_last_of("/\\");

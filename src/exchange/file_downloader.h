@@ -18,8 +18,7 @@ struct DownloadResult {
 inline constexpr std::int64_t kProgressUnit = 10000;
 
 // "libxl.dll 文件缺失，正在下载......41%" for 1,234,567 of 3,000,000 bytes.
-std::string DownloadingCaption(const std::string& name, std::int64_t received,
-                               std::int64_t total);
+std::string DownloadingCaption(const std::string& name, std::int64_t received, std::int64_t total);
 std::string DownloadedCaption(const std::string& name);
 std::string DownloadFailedCaption(const std::string& name);
 

@@ -14,7 +14,7 @@ constexpr std::string_view kFullWidthSpace = "\xE3\x80\x80";
 
 const char* MethodName(int method) {
   return method >= 0 && method < static_cast<int>(std::size(kHttpMethods)) ? kHttpMethods[method]
-                                                                            : kHttpMethods[0];
+                                                                           : kHttpMethods[0];
 }
 
 std::string TrimHeaderSpaces(std::string_view text) {
@@ -53,8 +53,7 @@ std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* t
 
 }  // namespace
 
-std::vector<HttpHeader> HttpClient::RequestHeaders(const std::string& url,
-                                                   const Options& options) {
+std::vector<HttpHeader> HttpClient::RequestHeaders(const std::string& url, const Options& options) {
   std::string text = options.headers;
   if (options.completeHeaders) {
     const std::pair<std::string_view, std::string> defaults[] = {

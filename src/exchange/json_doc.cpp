@@ -21,7 +21,8 @@ std::string NumberText(const json& value) {
   // Whole numbers read without a fraction, as script languages print them.
   if (std::modf(d, &whole) == 0.0 && std::fabs(d) < 1e21) {
     char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
     return std::string(buffer, end);
   }
   return value.dump();

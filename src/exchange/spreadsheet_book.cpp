@@ -30,7 +30,9 @@ struct BookState {
 SpreadsheetBook::SpreadsheetBook() = default;
 SpreadsheetBook::~SpreadsheetBook() = default;
 
-bool SpreadsheetBook::IsOpen() const { return impl_ != nullptr; }
+bool SpreadsheetBook::IsOpen() const {
+  return impl_ != nullptr;
+}
 
 void SpreadsheetBook::Release() {
   impl_.reset();
@@ -84,8 +86,7 @@ bool SpreadsheetBook::Load(const std::string& path) {
 
 int SpreadsheetBook::SheetCount() const {
   if (!impl_) return 0;
-  return impl_->writer ? impl_->writer->SheetCount()
-                       : static_cast<int>(impl_->ReadNames().size());
+  return impl_->writer ? impl_->writer->SheetCount() : static_cast<int>(impl_->ReadNames().size());
 }
 
 int SpreadsheetBook::SheetIndex(std::string_view name) const {
@@ -154,7 +155,9 @@ BookState* SpreadsheetSheet::Live() const {
   return book_ != nullptr && book_->generation_ == generation_ ? book_->impl_.get() : nullptr;
 }
 
-bool SpreadsheetSheet::IsValid() const { return Live() != nullptr; }
+bool SpreadsheetSheet::IsValid() const {
+  return Live() != nullptr;
+}
 
 std::string SpreadsheetSheet::Name() const {
   const BookState* book = Live();
@@ -179,28 +182,28 @@ std::string SpreadsheetSheet::ReadText(int row, int col) const {
   return cells != nullptr ? cells->Text(row, col) : std::string();
 }
 
+SpreadsheetSheet::FilledRange SpreadsheetSheet::Filled() const {
+  const BookState* book = Live();
+  if (book == nullptr) return {};
+  if (book->writer) {
+    const XlsxWriter& w = *book->writer;
+    return {w.FirstRow(index_), w.EndRow(index_), w.FirstCol(index_), w.EndCol(index_)};
+  }
+  const SheetCells& cells = *book->Cells(index_);
+  return {cells.FirstRow(), cells.EndRow(), cells.FirstCol(), cells.EndCol()};
+}
+
 int SpreadsheetSheet::FirstFilledRow() const {
-  const BookState* book = Live();
-  if (book == nullptr) return 0;
-  return book->writer ? book->writer->FirstRow(index_) : book->Cells(index_)->FirstRow();
+  return Filled().firstRow;
 }
-
 int SpreadsheetSheet::LastFilledRow() const {
-  const BookState* book = Live();
-  if (book == nullptr) return 0;
-  return book->writer ? book->writer->EndRow(index_) : book->Cells(index_)->EndRow();
+  return Filled().endRow;
 }
-
 int SpreadsheetSheet::FirstFilledCol() const {
-  const BookState* book = Live();
-  if (book == nullptr) return 0;
-  return book->writer ? book->writer->FirstCol(index_) : book->Cells(index_)->FirstCol();
+  return Filled().firstCol;
 }
-
 int SpreadsheetSheet::LastFilledCol() const {
-  const BookState* book = Live();
-  if (book == nullptr) return 0;
-  return book->writer ? book->writer->EndCol(index_) : book->Cells(index_)->EndCol();
+  return Filled().endCol;
 }
 
 void SpreadsheetSheet::SetAutoFitArea(int firstRow, int lastRow, int firstCol, int lastCol) {

@@ -46,7 +46,12 @@ class SpreadsheetSheet {
 
  private:
   friend class SpreadsheetBook;
+  struct FilledRange {
+    int firstRow = 0, endRow = 0, firstCol = 0, endCol = 0;
+  };
+
   SpreadsheetSheet(SpreadsheetBook* book, int index);
+  FilledRange Filled() const;
   // The book's state while it still holds the workbook this sheet came from.
   BookState* Live() const;
 

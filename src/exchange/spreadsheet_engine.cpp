@@ -18,8 +18,8 @@ std::filesystem::path SpreadsheetEngineFile() {
 }
 
 bool EnsureSpreadsheetLibrary(const std::filesystem::path& engineFile, const std::string& url,
-                              Shell& shell, DownloadProgress& progress,
-                              FileDownloader& downloader, const StartWorker& startWorker) {
+                              Shell& shell, DownloadProgress& progress, FileDownloader& downloader,
+                              const StartWorker& startWorker) {
   std::error_code ec;
   if (!engineFile.empty() && std::filesystem::exists(engineFile, ec)) {
     progress.HideProgress();
@@ -28,9 +28,8 @@ bool EnsureSpreadsheetLibrary(const std::filesystem::path& engineFile, const std
   shell.ShowToast(notice::kError,
                   std::string(kEngineMissingNotice) + engineFile.filename().string());
   progress.ShowProgress();
-  startWorker([&downloader, target = engineFile.string(), url] {
-    downloader.Download(target, url);
-  });
+  startWorker(
+      [&downloader, target = engineFile.string(), url] { downloader.Download(target, url); });
   return false;
 }
 

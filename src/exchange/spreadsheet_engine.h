@@ -22,7 +22,7 @@ std::filesystem::path SpreadsheetEngineFile();
 // the agent is told and the file is fetched from `url` on a worker, with its progress shown.
 // True when the file is present.
 bool EnsureSpreadsheetLibrary(const std::filesystem::path& engineFile, const std::string& url,
-                              Shell& shell, DownloadProgress& progress,
-                              FileDownloader& downloader, const StartWorker& startWorker);
+                              Shell& shell, DownloadProgress& progress, FileDownloader& downloader,
+                              const StartWorker& startWorker);
 
 }  // namespace velquo

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "common/text.h"
-#include "common/version.h"
 #include "exchange/http_client.h"
 #include "exchange/json_doc.h"
 #include "platform/shell.h"
@@ -23,13 +22,9 @@ bool IsWebAddress(std::string_view url) {
 
 }  // namespace
 
-UpdateCheckConfig InstalledUpdateCheckConfig() {
-  UpdateCheckConfig config;
+std::string UpdateEndpointFromEnvironment() {
   const char* url = std::getenv("VELQUO_UPDATE_URL");
-  config.endpoint = url != nullptr ? url : "";
-  config.channel = kChannel;
-  config.localVersion = kVersion;
-  return config;
+  return url != nullptr ? url : "";
 }
 
 long long VersionNumber(std::string_view version) {

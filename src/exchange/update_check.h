@@ -42,9 +42,8 @@ inline constexpr std::string_view kUpdateNowOrSkip = "立即升级&&跳过";
 inline constexpr std::string_view kStatusNewer = "有更新";
 inline constexpr std::string_view kStatusUpToDate = "当前已经是最新版";
 
-// This build's channel and version, and the endpoint configured for this installation:
-// $VELQUO_UPDATE_URL, or none (no check). The caller adds the owner and exit callbacks.
-UpdateCheckConfig InstalledUpdateCheckConfig();
+// The endpoint configured for this installation: $VELQUO_UPDATE_URL, or "" (no check).
+std::string UpdateEndpointFromEnvironment();
 
 // A dotted version with the dots removed, read as a number ("1.0.0.9" gives 1009); text that
 // does not start with a digit gives 0.

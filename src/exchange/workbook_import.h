@@ -54,8 +54,8 @@ struct ImportPorts {
 
 // The import button: asks for a workbook (starting on the desktop), reads it, asks whether to
 // overwrite or add, and imports on a worker, which then rebuilds the snapshot, tells the agent
-// how it went and refreshes the main window. A workbook that cannot be read, or has no data row, changes
-// nothing and says why.
+// how it went and refreshes the main window. A workbook that cannot be read, or has no data row,
+// changes nothing and says why.
 void ImportWorkbook(const ImportPorts& ports, PhraseStore& store, ExportSnapshot& snapshot);
 
 }  // namespace velquo

@@ -38,7 +38,9 @@ pugi::xml_attribute Attribute(pugi::xml_node node, std::string_view local) {
   return {};
 }
 
-bool IsTrue(std::string_view value) { return value == "1" || value == "true"; }
+bool IsTrue(std::string_view value) {
+  return value == "1" || value == "true";
+}
 
 void AppendUtf8(std::string* out, char32_t cp) {
   if (cp < 0x80) {

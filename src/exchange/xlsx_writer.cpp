@@ -33,7 +33,9 @@ static_assert(cell_style::kUnderlineDouble == LXW_UNDERLINE_DOUBLE);
 constexpr double kMaxColumnWidth = 100;
 constexpr double kColumnPadding = 2;
 
-bool IsSet(int value) { return value != cell_style::kNotSet; }
+bool IsSet(int value) {
+  return value != cell_style::kNotSet;
+}
 
 // The engine reads 0 as "no colour"; black has its own value.
 lxw_color_t EngineColor(ColorValue value) {
@@ -43,10 +45,14 @@ lxw_color_t EngineColor(ColorValue value) {
 
 // The ignored-error bits of the binding and the engine's kind for each.
 constexpr std::pair<int, int> kIgnoredErrorKinds[] = {
-    {0x01, LXW_IGNORE_EVAL_ERROR},          {0x02, LXW_IGNORE_EMPTY_CELL_REFERENCE},
-    {0x04, LXW_IGNORE_NUMBER_STORED_AS_TEXT}, {0x08, LXW_IGNORE_FORMULA_RANGE},
-    {0x10, LXW_IGNORE_FORMULA_DIFFERS},     {0x20, LXW_IGNORE_TWO_DIGIT_TEXT_YEAR},
-    {0x40, LXW_IGNORE_FORMULA_UNLOCKED},    {0x80, LXW_IGNORE_LIST_DATA_VALIDATION},
+    {0x01, LXW_IGNORE_EVAL_ERROR},
+    {0x02, LXW_IGNORE_EMPTY_CELL_REFERENCE},
+    {0x04, LXW_IGNORE_NUMBER_STORED_AS_TEXT},
+    {0x08, LXW_IGNORE_FORMULA_RANGE},
+    {0x10, LXW_IGNORE_FORMULA_DIFFERS},
+    {0x20, LXW_IGNORE_TWO_DIGIT_TEXT_YEAR},
+    {0x40, LXW_IGNORE_FORMULA_UNLOCKED},
+    {0x80, LXW_IGNORE_LIST_DATA_VALIDATION},
 };
 
 // Width of the longest line in character units: a CJK character takes two, as in the sheet.
@@ -116,7 +122,9 @@ XlsxWriter::XlsxWriter() {
   if (workbook_ == nullptr) Discard();
 }
 
-XlsxWriter::~XlsxWriter() { Discard(); }
+XlsxWriter::~XlsxWriter() {
+  Discard();
+}
 
 void XlsxWriter::Discard() {
   if (workbook_ != nullptr) {
@@ -199,7 +207,8 @@ lxw_format* XlsxWriter::FormatFor(const CellFormat& record) {
   if (IsSet(record.rightBorderColor)) {
     format_set_right_color(format, EngineColor(record.rightBorderColor));
   }
-  if (IsSet(record.topBorderColor)) format_set_top_color(format, EngineColor(record.topBorderColor));
+  if (IsSet(record.topBorderColor))
+    format_set_top_color(format, EngineColor(record.topBorderColor));
   if (IsSet(record.bottomBorderColor)) {
     format_set_bottom_color(format, EngineColor(record.bottomBorderColor));
   }
@@ -232,9 +241,8 @@ bool XlsxWriter::WriteText(int sheet, int row, int col, std::string_view text,
                            const CellFormat& format) {
   if (workbook_ == nullptr || row < 0 || col < 0) return false;
   Sheet& s = sheets_[sheet];
-  const std::string value = text.find("_x") == std::string_view::npos
-                                ? std::string(text)
-                                : ProtectEscapeLookalikes(text);
+  const std::string value =
+      text.find("_x") == std::string_view::npos ? std::string(text) : ProtectEscapeLookalikes(text);
   if (worksheet_write_string(s.worksheet, row, static_cast<lxw_col_t>(col), value.c_str(),
                              FormatFor(format)) != LXW_NO_ERROR) {
     return false;
@@ -252,8 +260,8 @@ bool XlsxWriter::WriteText(int sheet, int row, int col, std::string_view text,
   auto& column = s.widths[col];
   if (static_cast<std::size_t>(row) >= column.size()) column.resize(row + 1);
   const int size = format.font.size > 0 ? format.font.size : defaultFontSize_;
-  column[row] = static_cast<unsigned short>(
-      std::min(TextWidth(text, size), kMaxColumnWidth) * 10);  // tenths of a unit
+  column[row] = static_cast<unsigned short>(std::min(TextWidth(text, size), kMaxColumnWidth) *
+                                            10);  // tenths of a unit
   return true;
 }
 
@@ -294,8 +302,8 @@ void XlsxWriter::ApplyAutoFit(Sheet& sheet) {
       widest = std::max(widest, column[row]);
     }
     if (widest == 0) continue;
-    worksheet_set_column(sheet.worksheet, static_cast<lxw_col_t>(col),
-                         static_cast<lxw_col_t>(col), widest / 10.0 + kColumnPadding, nullptr);
+    worksheet_set_column(sheet.worksheet, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col),
+                         widest / 10.0 + kColumnPadding, nullptr);
   }
 }
 

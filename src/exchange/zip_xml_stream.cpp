@@ -92,7 +92,8 @@ bool ZipXmlStream::Next(std::string_view localName, std::string* element) {
       continue;
     }
     const std::size_t colon = qname.find(':');
-    const std::string_view local = colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+    const std::string_view local =
+        colon == std::string_view::npos ? qname : qname.substr(colon + 1);
     if (local != localName) {
       pos_ = lt + 1;
       continue;

@@ -1,8 +1,8 @@
 #include "exchange_test_support.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,8 +40,8 @@ TempDir::~TempDir() {
 }
 
 std::string RunPythonTool(const std::string& tool, const std::vector<std::string>& args) {
-  std::string command = "/usr/bin/python3 " + ShellQuote(std::string(VELQUO_EXCHANGE_TEST_DIR) +
-                                                         "/" + tool);
+  std::string command =
+      "/usr/bin/python3 " + ShellQuote(std::string(VELQUO_EXCHANGE_TEST_DIR) + "/" + tool);
   for (const auto& arg : args) command += " " + ShellQuote(arg);
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) {
@@ -58,16 +58,15 @@ std::string RunPythonTool(const std::string& tool, const std::vector<std::string
 }
 
 LocalServer::LocalServer(const std::filesystem::path& root, bool tls) : root_(root), tls_(tls) {
-  std::vector<std::string> args = {"/usr/bin/python3",
-                                   std::string(VELQUO_EXCHANGE_TEST_DIR) + "/test_server.py",
-                                   root.string()};
+  std::vector<std::string> args = {
+      "/usr/bin/python3", std::string(VELQUO_EXCHANGE_TEST_DIR) + "/test_server.py", root.string()};
   if (tls) {
     const std::string cert = (root / "cert.pem").string();
     const std::string key = (root / "key.pem").string();
     const std::string command =
         "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-        "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
-        "' >/dev/null 2>&1";
+        "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        key + "' -out '" + cert + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     args.push_back(cert);
     args.push_back(key);

@@ -78,9 +78,7 @@ class FileDownloaderTest : public ::testing::Test {
     return downloader.Download(target_, server_.Url("/files/lib.bin" + query));
   }
 
-  nlohmann::json LastRequest() const {
-    return nlohmann::json::parse(server_.Requests().back());
-  }
+  nlohmann::json LastRequest() const { return nlohmann::json::parse(server_.Requests().back()); }
 
   std::string Header(const nlohmann::json& request, const std::string& name) const {
     for (const auto& header : request["headers"]) {

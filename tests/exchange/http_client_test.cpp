@@ -24,17 +24,30 @@ struct HeaderCase {
 
 TEST(HttpClientTest, CompletesAndNormalizesHeaders) {
   const HeaderCase cases[] = {
-      {"", 0, {{"Accept", "*/*"}, {"Referer", kUrl}, {"Accept-Language", "zh-cn"},
-               {"User-Agent", kAgent}}},
-      {"user-agent: X", 9, {{"User-Agent", "X"}, {"Accept", "*/*"}, {"Referer", kUrl},
-                            {"Accept-Language", "zh-cn"}}},
-      {"Connection: keep-alive\r\n\r\nx-my-header:\xE3\x80\x80 v \r\naccept:text/html", 1,
-       {{"X-My-Header", "v"}, {"Accept", "text/html"}, {"Referer", kUrl},
-        {"Accept-Language", "zh-cn"}, {"User-Agent", kAgent},
+      {"",
+       0,
+       {{"Accept", "*/*"},
+        {"Referer", kUrl},
+        {"Accept-Language", "zh-cn"},
+        {"User-Agent", kAgent}}},
+      {"user-agent: X",
+       9,
+       {{"User-Agent", "X"}, {"Accept", "*/*"}, {"Referer", kUrl}, {"Accept-Language", "zh-cn"}}},
+      {"Connection: keep-alive\r\n\r\nx-my-header:\xE3\x80\x80 v \r\naccept:text/html",
+       1,
+       {{"X-My-Header", "v"},
+        {"Accept", "text/html"},
+        {"Referer", kUrl},
+        {"Accept-Language", "zh-cn"},
+        {"User-Agent", kAgent},
         {"Content-Type", "application/x-www-form-urlencoded"}}},
-      {"Connection: close\r\nno colon here", 5,
-       {{"Connection", "close"}, {"Accept", "*/*"}, {"Referer", kUrl},
-        {"Accept-Language", "zh-cn"}, {"User-Agent", kAgent}}},
+      {"Connection: close\r\nno colon here",
+       5,
+       {{"Connection", "close"},
+        {"Accept", "*/*"},
+        {"Referer", kUrl},
+        {"Accept-Language", "zh-cn"},
+        {"User-Agent", kAgent}}},
   };
   for (const auto& c : cases) {
     HttpClient::Options options;
@@ -80,9 +93,9 @@ TEST(HttpClientTest, MethodsByIndex) {
   TempDir dir;
   WriteFileBytes(dir.File("x"), "x");
   LocalServer server(dir.path());
-  const std::pair<int, const char*> methods[] = {{0, "GET"},     {1, "POST"},   {2, "HEAD"},
-                                                 {3, "PUT"},     {4, "OPTIONS"}, {5, "DELETE"},
-                                                 {6, "TRACE"},   {9, "GET"},    {-1, "GET"}};
+  const std::pair<int, const char*> methods[] = {{0, "GET"},   {1, "POST"},    {2, "HEAD"},
+                                                 {3, "PUT"},   {4, "OPTIONS"}, {5, "DELETE"},
+                                                 {6, "TRACE"}, {9, "GET"},     {-1, "GET"}};
   for (const auto& [index, verb] : methods) {
     HttpClient::Options options;
     options.method = index;

@@ -70,8 +70,7 @@ TEST(SpreadsheetBookTest, ReadsXlsxWrittenByAnotherTool) {
 TEST(SpreadsheetBookTest, ReadsXlsWorkbooks) {
   TempDir dir;
   const std::string path = dir.File("old.xls");
-  RunPythonTool("xls_tool.py",
-                {path, R"([["分类","关键词","短语","文件"],
+  RunPythonTool("xls_tool.py", {path, R"([["分类","关键词","短语","文件"],
                           ["问候",12,3.5,"行一\r\n行二"],
                           [null,{"date":44759},{"datetime":44759.6463541667},""]])"});
   SpreadsheetBook book;
@@ -163,8 +162,8 @@ TEST(SpreadsheetBookTest, WritesWhatAnotherToolReadsBack) {
   ASSERT_TRUE(book.Save(dir.File("out"))) << book.Error();
   EXPECT_FALSE(sheet.IsValid());  // saving ends the workbook
 
-  const auto dump = nlohmann::json::parse(
-      RunPythonTool("workbook_tool.py", {"dump", dir.File("out.xlsx")}));
+  const auto dump =
+      nlohmann::json::parse(RunPythonTool("workbook_tool.py", {"dump", dir.File("out.xlsx")}));
   const auto& first = dump["sheets"][0];
   EXPECT_EQ(first["name"], "列表");
   EXPECT_EQ(dump["sheets"][1]["name"], "Sheet2");
@@ -192,8 +191,13 @@ TEST(SpreadsheetBookTest, WritesWhatAnotherToolReadsBack) {
 }
 
 TEST(SpreadsheetBookTest, ReadsBackItsOwnWorkbookUnchanged) {
-  const std::string texts[] = {"  leading and trailing  ", "a\r\nb\nc\r", "_x0041_ stays", "&&&",
-                               "<tag> & \"quotes\" 'apos'", "😀 emoji 𠀀", "\t"};
+  const std::string texts[] = {"  leading and trailing  ",
+                               "a\r\nb\nc\r",
+                               "_x0041_ stays",
+                               "&&&",
+                               "<tag> & \"quotes\" 'apos'",
+                               "😀 emoji 𠀀",
+                               "\t"};
   TempDir dir;
   SpreadsheetBook book;
   ASSERT_TRUE(book.Create(BookKind::Xlsx));
@@ -228,9 +232,12 @@ struct DateCase {
 
 TEST(CellTextTest, DatesNumbersAndFormats) {
   const DateCase dates[] = {
-      {1, false, "1900年1月1日"},         {59, false, "1900年2月28日"},
-      {60, false, "1900年2月29日"},       {61, false, "1900年3月1日"},
-      {44759, false, "2022年7月17日"},    {44759.5, false, "2022年7月17日12时"},
+      {1, false, "1900年1月1日"},
+      {59, false, "1900年2月28日"},
+      {60, false, "1900年2月29日"},
+      {61, false, "1900年3月1日"},
+      {44759, false, "2022年7月17日"},
+      {44759.5, false, "2022年7月17日12时"},
       {44759.000694444, false, "2022年7月17日0时1分"},
       {44759.0000115741, false, "2022年7月17日0时0分1秒"},
       {0, true, "1904年1月1日"},
@@ -245,12 +252,12 @@ TEST(CellTextTest, DatesNumbersAndFormats) {
 
   for (int id : {14, 22, 31, 57}) EXPECT_TRUE(IsDateFormatId(id)) << id;
   for (int id : {0, 1, 10, 49, 164}) EXPECT_FALSE(IsDateFormatId(id)) << id;
-  for (const char* code : {"yyyy-mm-dd", "h:mm AM/PM", "[h]:mm", "[$-804]yyyy\"年\"m\"月\"",
-                           "[DBNum1]yyyy年m月d日"}) {
+  for (const char* code :
+       {"yyyy-mm-dd", "h:mm AM/PM", "[h]:mm", "[$-804]yyyy\"年\"m\"月\"", "[DBNum1]yyyy年m月d日"}) {
     EXPECT_TRUE(IsDateFormatCode(code)) << code;
   }
-  for (const char* code : {"General", "0.00", "#,##0 \"days\"", "[Red]0.0", "0.00_);(0.00)",
-                           "@", "\\d0", "0.00E+00"}) {
+  for (const char* code : {"General", "0.00", "#,##0 \"days\"", "[Red]0.0", "0.00_);(0.00)", "@",
+                           "\\d0", "0.00E+00"}) {
     EXPECT_FALSE(IsDateFormatCode(code)) << code;
   }
 }

@@ -112,8 +112,8 @@ TEST_F(UpdateCheckTest, AcceptingOpensTheDownloadPageThenEndsTheProgram) {
 }
 
 TEST_F(UpdateCheckTest, OnlyWebAddressesAreOpened) {
-  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "", "https://a b",
-                          "/usr/bin/xterm"}) {
+  for (const char* url :
+       {"file:///etc/passwd", "javascript:alert(1)", "", "https://a b", "/usr/bin/xterm"}) {
     const nlohmann::json reply = {{"status", 1}, {"ver", "2.0"}, {"downUrl", url}};
     const Checked checked = Check("1.0", reply.dump(), /*answer=*/0);
     EXPECT_TRUE(checked.opened.empty()) << url;
@@ -131,14 +131,11 @@ TEST(UpdateCheckConfigTest, NoEndpointNoCheck) {
   EXPECT_TRUE(shell.Messages().empty());
 }
 
-TEST(UpdateCheckConfigTest, InstalledConfigurationComesFromTheBuildAndTheEnvironment) {
+TEST(UpdateCheckConfigTest, EndpointFromTheEnvironment) {
   unsetenv("VELQUO_UPDATE_URL");
-  UpdateCheckConfig config = InstalledUpdateCheckConfig();
-  EXPECT_EQ(config.endpoint, "");
-  EXPECT_EQ(config.channel, "tuvora");
-  EXPECT_EQ(config.localVersion, "1.0.0.1");
+  EXPECT_EQ(UpdateEndpointFromEnvironment(), "");
   setenv("VELQUO_UPDATE_URL", "https://updates.example/check", 1);
-  EXPECT_EQ(InstalledUpdateCheckConfig().endpoint, "https://updates.example/check");
+  EXPECT_EQ(UpdateEndpointFromEnvironment(), "https://updates.example/check");
   unsetenv("VELQUO_UPDATE_URL");
 }
 

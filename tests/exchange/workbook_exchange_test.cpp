@@ -100,9 +100,9 @@ TEST_F(WorkbookExchangeTest, ImportOverwriteHoldsExactlyTheWorkbook) {
   EXPECT_EQ(dialogs[0].folder, DesktopDir().string() + "/");
 
   const Library library = Snapshot();
-  EXPECT_EQ(library.categories, (std::vector<Category>{
-                                    {1, "问候"}, {2, "日期"}, {3, "布尔"}, {4, ""}, {5, "短行"},
-                                    {6, "时间"}}));
+  EXPECT_EQ(library.categories,
+            (std::vector<Category>{
+                {1, "问候"}, {2, "日期"}, {3, "布尔"}, {4, ""}, {5, "短行"}, {6, "时间"}}));
   std::vector<Row> expected = kSampleRows;
   std::stable_sort(expected.begin(), expected.end(), [&](const Row& a, const Row& b) {
     auto id = [&](const std::string& title) {
@@ -126,8 +126,8 @@ TEST_F(WorkbookExchangeTest, ImportAppendKeepsTheLibraryAndAddsTheRows) {
   Import(path, /*append=*/1);
   const Library after = Snapshot();
   ASSERT_EQ(after.categories.size(), before.categories.size() + 6);
-  EXPECT_TRUE(std::equal(before.categories.begin(), before.categories.end(),
-                         after.categories.begin()));
+  EXPECT_TRUE(
+      std::equal(before.categories.begin(), before.categories.end(), after.categories.begin()));
   EXPECT_EQ(after.phrases.size(), before.phrases.size() + kSampleRows.size());
   // A dismissed question counts as "add" too: nothing is cleared.
   Import(path, -1);
