@@ -57,8 +57,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 }
 
 bool WantsDesktop(const CommandLine& line) {
-  return line.error.empty() && line.subcommand.empty() && !line.json && !line.help &&
-         !line.version;
+  return line.error.empty() && line.subcommand.empty() && line.mode.empty() && !line.json &&
+         !line.help && !line.version;
 }
 
 }  // namespace velquo
