@@ -4,6 +4,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 
 #include "exchange/desktop_dir.h"
 #include "exchange/remove_duplicates.h"
@@ -206,6 +207,19 @@ TEST_F(WorkbookExchangeTest, ExportWritesTheLibraryAsAWorkbook) {
   EXPECT_EQ(data["vertical"], "center");
   EXPECT_EQ(data["font"], "微软雅黑");
   EXPECT_EQ(data["type"], "s");
+  // Every column fitted to its text; every error kind ignored over the used range.
+  for (const char* column : {"A", "B", "C", "D"}) EXPECT_GT(sheet["widths"][column], 2.0);
+  const std::string used = "A1:D" + std::to_string(n + 1);
+  std::set<std::string> kinds;
+  for (const auto& ignored : sheet["ignoredErrors"]) {
+    EXPECT_EQ(ignored["sqref"], used);
+    for (const auto& [kind, flag] : ignored.items()) {
+      if (kind != "sqref" && flag == "1") kinds.insert(kind);
+    }
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"numberStoredAsText", "evalError", "formula",
+                                          "formulaRange", "unlockedFormula", "emptyCellReference",
+                                          "listDataValidation", "twoDigitTextYear"}));
 }
 
 TEST_F(WorkbookExchangeTest, ExportShowsTheFileActuallyWrittenOrTheFailure) {

@@ -128,12 +128,17 @@ def dump(path):
                     "border": c.border.left.style,
                 }
         widths = {k: v.width for k, v in sheet.column_dimensions.items() if v.width}
+        with zipfile.ZipFile(path) as archive:
+            xml = archive.read("xl/worksheets/sheet%d.xml" % (len(out["sheets"]) + 1)).decode()
+        ignored = [dict(re.findall(r'(\w+)="([^"]*)"', attrs))
+                   for attrs in re.findall(r"<ignoredError ([^>]*?)/?>", xml)]
         out["sheets"].append({
             "name": sheet.title,
             "freeze": sheet.freeze_panes,
             "cells": cells,
             "styles": styles,
             "widths": widths,
+            "ignoredErrors": ignored,
         })
     json.dump(out, sys.stdout, ensure_ascii=False)
 
