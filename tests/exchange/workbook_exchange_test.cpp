@@ -234,6 +234,14 @@ TEST_F(WorkbookExchangeTest, ExportShowsTheFileActuallyWrittenOrTheFailure) {
   EXPECT_TRUE(LastToast().starts_with("错误:数据导出失败：")) << LastToast();
   EXPECT_EQ(shell_.ShownInFolder().size(), 1u);
 
+  // A text longer than a cell can hold is not cut short silently: nothing is written.
+  store_.AddPhrase("长", std::string(40000, 'x'), "", 1);
+  snapshot_.Rebuild(store_);
+  shell_.AnswerFile(dir_.File("long.xlsx"));
+  EXPECT_FALSE(ExportWorkbook(shell_, snapshot_).saved);
+  EXPECT_TRUE(LastToast().starts_with("错误:数据导出失败：")) << LastToast();
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("long.xlsx")));
+
   shell_.AnswerFile("");  // cancelled
   const std::size_t toasts = shell_.Toasts().size();
   EXPECT_FALSE(ExportWorkbook(shell_, snapshot_).saved);
