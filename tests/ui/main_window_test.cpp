@@ -160,6 +160,24 @@ class MainWindowTest : public QObject {
     QVERIFY(shell_->Toasts().empty());  // a good library raises no notice
   }
 
+  void startUpResetsTheSwitchesAndRegistersTheGivenMessageHandlers() {
+    StartupParts parts(*store_, *shell_);
+    parts.dataDir = dataDir_.path().toStdString();
+    int resets = 0;
+    std::map<MainMessage, std::function<void()>> registered;
+    int settingsOpened = 0;
+    parts.resetSwitches = [&] { ++resets; };
+    parts.handleMessage = [&](MainMessage message, std::function<void()> handler) {
+      registered[message] = std::move(handler);
+    };
+    parts.onOpenSettingsApps = [&] { ++settingsOpened; };
+    window_ = CreateMainWindow(parts);
+    QCOMPARE(resets, 1);
+    QCOMPARE(registered.size(), std::size_t(1));  // only the handlers that exist
+    registered.at(MainMessage::OpenSettingsApps)();
+    QCOMPARE(settingsOpened, 1);
+  }
+
   void anUnreadableLibraryIsReportedOnceTheWindowIsUp() {
     {
       std::ofstream junk(dataDir_.filePath("data").toStdString(), std::ios::binary);
