@@ -46,7 +46,7 @@ int RunCli(const CommandLine& line) {
     std::cout << "velquo " << kVersion << '\n';
     return kExitOk;
   }
-  if (line.subcommand.empty()) return UsageError("--json needs a subcommand");
+  if (line.subcommand.empty()) return UsageError("--json and --mode need a subcommand");
 
   const auto commands = Subcommands();
   const auto command = std::find_if(commands.begin(), commands.end(), [&](const Subcommand& c) {

@@ -132,7 +132,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
       {{"search"}, "usage: velquo search WORD"},
       {{"search", "   "}, "not blank"},
       {{"list", "--data-dir"}, "--data-dir needs a directory"},
-      {{"--json"}, "needs a subcommand"},
+      {{"--json"}, "need a subcommand"},
+      {{"--mode", "append"}, "need a subcommand"},
   };
   for (const Case& c : cases) {
     RunResult result = Run(c.args);
