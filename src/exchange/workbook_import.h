@@ -52,7 +52,8 @@ struct ImportPorts {
   std::function<void()> refreshMainWindow;
 };
 
-// The import button: asks for a workbook (starting on the desktop), reads it, asks whether to
+// The import button (the store, the snapshot and the ports outlive the worker it starts):
+// asks for a workbook (starting on the desktop), reads it, asks whether to
 // overwrite or add, and imports on a worker, which then rebuilds the snapshot, tells the agent
 // how it went and refreshes the main window. A workbook that cannot be read, or has no data row,
 // changes nothing and says why.
