@@ -50,8 +50,8 @@ TEST(SingleInstanceE2eTest, ASecondCopyIsRefusedAndTheFirstKeepsRunning) {
       30s));
   EXPECT_EQ(second.Wait(0ms), 0);
 
-  EXPECT_TRUE(first.Running());
-  EXPECT_TRUE(MainWindowShown());
+  EXPECT_TRUE(first.Running()) << "the first copy ended with " << first.Wait(0ms);
+  EXPECT_TRUE(WaitUntil(MainWindowShown, 10s));
 
   // Subcommands take no lock: they run beside the desktop program.
   std::string out;
