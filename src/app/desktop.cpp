@@ -12,6 +12,7 @@
 #include "common/single_instance.h"
 #include "common/version.h"
 #include "content/icon_cache.h"
+#include "delivery/switch_settings.h"
 #include "exchange/update_check.h"
 #include "platform/qt/qt_icon_source.h"
 #include "platform/qt/qt_ui_thread.h"
@@ -75,7 +76,9 @@ int RunDesktop(int argc, char** argv) {
   update.ownerWindow = [] { return WindowId{0}; };
   update.exitProgram = [&ui](int code) { ui.Post([code] { QCoreApplication::exit(code); }); };
 
+  SwitchSettings switches;
   StartupParts parts(*store, shell);
+  parts.resetSwitches = [&switches] { switches.Reset(); };
   parts.icons = &icons;
   parts.dataDir = dataDir;
   parts.handleMessage = [&ui](MainMessage message, std::function<void()> handler) {

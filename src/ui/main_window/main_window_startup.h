@@ -23,7 +23,7 @@ struct StartupParts {
   IconCache* icons = nullptr;
   std::filesystem::path dataDir;
   // Puts the five switches back to their start values (drag input and post-action on, the
-  // rest off); empty when nothing reads them yet.
+  // rest off).
   std::function<void()> resetSwitches;
   // Registers the handler of one of the main window's private messages.
   std::function<void(MainMessage, std::function<void()>)> handleMessage;
