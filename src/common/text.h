@@ -26,7 +26,6 @@ std::string ReplaceFirstNoCase(std::string_view text, std::string_view what,
 
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
-bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 
 // Splits at every `separator` (exact bytes). Empty pieces between separators and before the
 // first one are kept; an empty piece after the last separator is dropped, so "" gives no

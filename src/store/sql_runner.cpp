@@ -33,14 +33,12 @@ bool SqlRunner::OpenWith(const std::filesystem::path& path, int flags) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    lastErrorCode_ = rc;
     lastError_ = Concat({"错误信息：", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)});
     sqlite3_close(db);
     return false;
   }
   db_ = db;
   RegisterLikeFunction(db_);
-  lastErrorCode_ = SQLITE_OK;
   lastError_.clear();
   return true;
 }
@@ -48,7 +46,6 @@ bool SqlRunner::OpenWith(const std::filesystem::path& path, int flags) {
 bool SqlRunner::Open(const std::filesystem::path& path) {
   if (access(path.c_str(), R_OK) != 0) {
     Close();
-    lastErrorCode_ = SQLITE_CANTOPEN;
     lastError_ = "错误信息：" + std::string(sqlite3_errstr(SQLITE_CANTOPEN));
     return false;
   }
@@ -68,7 +65,6 @@ bool SqlRunner::Close() {
 }
 
 void SqlRunner::RecordError(int code, std::string_view sql) {
-  lastErrorCode_ = code;
   std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
   if (message == "not an error") message.clear();
   lastError_ = Concat({"错误信息：", CutUtf8(message, 199), " Sql语句：", sql});
@@ -114,9 +110,7 @@ bool SqlRunner::Exec(std::string_view sql, SqlParams params) {
   }
   if (rc != SQLITE_DONE) RecordError(rc, sql);
   sqlite3_finalize(statement);
-  if (rc != SQLITE_DONE) return false;
-  lastErrorCode_ = SQLITE_OK;
-  return true;
+  return rc == SQLITE_DONE;
 }
 
 bool SqlRunner::Insert(std::string_view table, std::string_view columns,

@@ -53,8 +53,6 @@ class SqlRunner {
 
   // "错误信息：" + SQLite's message + " Sql语句：" + the statement, of the last failure.
   const std::string& LastError() const { return lastError_; }
-  // SQLite's result code of the last failure (SQLITE_OK after a success).
-  int LastErrorCode() const { return lastErrorCode_; }
 
  private:
   bool OpenWith(const std::filesystem::path& path, int flags);
@@ -63,7 +61,6 @@ class SqlRunner {
 
   sqlite3* db_ = nullptr;
   std::string lastError_;
-  int lastErrorCode_ = 0;
 };
 
 }  // namespace velquo

@@ -55,8 +55,7 @@ TEST(EqualsNoCase, Cases) {
   EXPECT_FALSE(EqualsNoCase("ab", "abc"));
   EXPECT_FALSE(EqualsNoCase("Ａ", "ａ"));
   EXPECT_TRUE(StartsWithNoCase("[FILE=a]", "[file="));
-  EXPECT_TRUE(EndsWithNoCase("a.LNK", ".lnk"));
-  EXPECT_FALSE(EndsWithNoCase("k", ".lnk"));
+  EXPECT_FALSE(StartsWithNoCase("[fil", "[file="));
 }
 
 TEST(Split, EmptyPiecesAndTheTrailingOne) {
