@@ -1,11 +1,6 @@
 #include "platform/x11/x11_window_event_hook.h"
 
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <algorithm>
 
 #include "common/steady_clock.h"
 #include "platform/x11/window_event_tracker.h"
@@ -121,18 +116,10 @@ class X11WindowEventHook::Watcher {
 
 X11WindowEventHook::~X11WindowEventHook() {
   Remove();
-  if (thread_.joinable()) {
-    stop_ = true;
-    char byte = 1;
-    [[maybe_unused]] ssize_t n = write(wakeWrite_, &byte, 1);
-    thread_.join();
-  }
-  if (wakeRead_ >= 0) close(wakeRead_);
-  if (wakeWrite_ >= 0) close(wakeWrite_);
 }
 
 bool X11WindowEventHook::Install(Callback callback) {
-  if (!Start()) return false;
+  if (!thread_.Start([this](std::promise<bool>& ready) { Run(ready); })) return false;
   std::lock_guard lock(mutex_);
   if (current_) {
     current_->callback = std::move(callback);
@@ -166,43 +153,24 @@ void X11WindowEventHook::Emit(WindowEventKind kind, unsigned long window) {
   });
 }
 
-bool X11WindowEventHook::Start() {
-  std::lock_guard lock(startMutex_);
-  if (started_) return running_;
-  started_ = true;
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  wakeRead_ = fds[0];
-  wakeWrite_ = fds[1];
-  std::promise<bool> ready;
-  std::future<bool> result = ready.get_future();
-  thread_ = std::thread([this, &ready] {
-    X11Connection x;
-    if (!x.Ok()) {
-      ready.set_value(false);
-      return;
+void X11WindowEventHook::Run(std::promise<bool>& ready) {
+  X11Connection x;
+  if (!x.Ok()) {
+    ready.set_value(false);
+    return;
+  }
+  Watcher watcher(*this, x, quietMs_);
+  watcher.Begin();
+  ready.set_value(true);
+  while (!thread_.Stopping()) {
+    while (XPending(x.display())) {
+      XEvent e;
+      XNextEvent(x.display(), &e);
+      watcher.Handle(e);
     }
-    Watcher watcher(*this, x, quietMs_);
-    watcher.Begin();
-    ready.set_value(true);
-    pollfd fds[2] = {{ConnectionNumber(x.display()), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    while (!stop_) {
-      while (XPending(x.display())) {
-        XEvent e;
-        XNextEvent(x.display(), &e);
-        watcher.Handle(e);
-      }
-      watcher.FinishBursts();
-      std::int64_t deadline = watcher.NextDeadline();
-      int timeout = deadline < 0
-                        ? -1
-                        : static_cast<int>(std::max<std::int64_t>(0, deadline - SteadyMillis()));
-      poll(fds, 2, timeout);
-    }
-  });
-  running_ = result.get();
-  if (!running_) thread_.join();
-  return running_;
+    watcher.FinishBursts();
+    thread_.Sleep(ConnectionNumber(x.display()), watcher.NextDeadline());
+  }
 }
 
 }  // namespace velquo

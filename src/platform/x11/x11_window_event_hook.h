@@ -4,10 +4,10 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/ui_thread.h"
 #include "platform/window_event_hook.h"
+#include "platform/x11/watch_thread.h"
 
 namespace velquo {
 
@@ -32,21 +32,14 @@ class X11WindowEventHook : public WindowEventHook {
   };
   class Watcher;
 
-  bool Start();
+  void Run(std::promise<bool>& ready);
   void Emit(WindowEventKind kind, unsigned long window);
 
   UiThread& ui_;
   std::int64_t quietMs_;
   mutable std::mutex mutex_;
   std::shared_ptr<Installation> current_;
-
-  std::mutex startMutex_;
-  bool started_ = false;
-  bool running_ = false;
-  std::thread thread_;
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
-  std::atomic<bool> stop_{false};
+  WatchThread thread_;
 };
 
 }  // namespace velquo
