@@ -7,5 +7,5 @@ build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
-# The end-to-end tests start their own virtual displays; ctest keeps them apart by resource lock.
+# The end-to-end tests each start their own virtual display, so they run side by side.
 ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
