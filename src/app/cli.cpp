@@ -24,6 +24,7 @@ void PrintHelp(std::ostream& out) {
          "                  directory when writable, else $XDG_DATA_HOME/velquo;\n"
          "                  $VELQUO_DATA_DIR overrides the default)\n"
          "  --json          print JSON instead of lines\n"
+         "  --mode MODE     import only: overwrite or append\n"
          "  --help          show this help\n"
          "  --version       show the version\n\n"
          "Exit codes: 0 done, 1 failed, 2 usage error.\n";
