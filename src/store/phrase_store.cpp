@@ -31,8 +31,12 @@ bool PhraseStore::StartUp(const std::filesystem::path& dataDir) {
       sql_.Close();
       startUpError_ = std::string(kOpenFailure) + dataFile_.string();
     } else {
+      // A new file is built in one transaction: one sync instead of one per statement, and
+      // an interrupted first start leaves an empty file that the next start fills.
+      if (!exists) sql_.Begin();
       CreateTables();
-      Seed();
+      Seed(/*inTransaction=*/!exists);
+      if (!exists) sql_.Commit();
     }
   }
   LoadCategories();
@@ -79,7 +83,7 @@ bool PhraseStore::TableIsEmpty(std::string_view table) {
   return !cursor.Next();
 }
 
-void PhraseStore::Seed() {
+void PhraseStore::Seed(bool inTransaction) {
   // Each table is checked on its own: an emptied phrase table is seeded again whatever
   // categories exist, and `applist` is never seeded.
   if (TableIsEmpty("class")) {
@@ -88,12 +92,12 @@ void PhraseStore::Seed() {
     }
   }
   if (TableIsEmpty("huashu")) {
-    sql_.Begin();
+    if (!inTransaction) sql_.Begin();
     for (const SeedPhrase& phrase : SeedPhrases()) {
       sql_.Insert("huashu", "title,content,class", "?,?,?",
                   {phrase.title, phrase.content, std::int64_t{phrase.classId}});
     }
-    sql_.Commit();
+    if (!inTransaction) sql_.Commit();
   }
 }
 

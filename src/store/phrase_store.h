@@ -112,7 +112,7 @@ class PhraseStore {
   void LoadPhrasesLocked(int classId);
   void LoadTargetAppsLocked();
   void CreateTables();
-  void Seed();
+  void Seed(bool inTransaction);
   bool TableIsEmpty(std::string_view table);
   int FindOrAddCategoryLocked(std::string_view title);
   bool InsertImported(const Phrase& row);

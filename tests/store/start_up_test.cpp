@@ -181,6 +181,17 @@ TEST(StartUpFailure, MissingDirectoryIsReportedAndNothingIsCreated) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
 }
 
+// What an interrupted first start (or `touch data`) leaves behind is an empty database.
+TEST(StartUpExisting, EmptyFileIsFilled) {
+  TempDir dir;
+  { std::ofstream(dir.path() / "data"); }
+  PhraseStore store;
+  ASSERT_TRUE(store.StartUp(dir.path()));
+  RawDb db(dir.path() / "data");
+  EXPECT_EQ(db.Value("select count(*) from class"), "2");
+  EXPECT_EQ(db.Value("select count(*) from huashu"), "17");
+}
+
 TEST(StartUpExisting, TablesWithExtraColumnsStillWork) {
   TempDir dir;
   {
