@@ -22,8 +22,14 @@ if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=":$(cat /tmp/velquo-display.$$)"
   rm -f /tmp/velquo-display.$$
   echo "run.sh: no X display found; started a virtual display $DISPLAY (Xvfb) for Velquo"
-  openbox >/dev/null 2>&1 &
+  openbox --sm-disable >/dev/null 2>&1 &
   wm_pid=$!
+  # A window mapped while the window manager is still starting can be lost: wait until
+  # openbox announces itself on the root window.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
   "$velquo"
   exit $?
 fi
