@@ -1,7 +1,5 @@
 #include "store_corpus.h"
 
-#include <stdlib.h>
-
 #include <array>
 #include <random>
 #include <string_view>
@@ -60,16 +58,6 @@ std::vector<ImportRow> MakePhrases(int count, const std::string& category) {
     rows.push_back(std::move(row));
   }
   return rows;
-}
-
-BenchDir::BenchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velquo-bench-XXXXXX").string();
-  path_ = mkdtemp(pattern.data());
-}
-
-BenchDir::~BenchDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
 }
 
 }  // namespace velquo::bench

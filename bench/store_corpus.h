@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "store/phrase_store.h"
+#include "support/temp_dir.h"
 
 namespace velquo::bench {
 
@@ -16,16 +17,6 @@ inline constexpr const char* kRareWord = "退换货";
 std::vector<ImportRow> MakePhrases(int count, const std::string& category);
 
 // A fresh temporary directory, removed afterwards.
-class BenchDir {
- public:
-  BenchDir();
-  ~BenchDir();
-  BenchDir(const BenchDir&) = delete;
-  BenchDir& operator=(const BenchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using BenchDir = testing::TempDir;
 
 }  // namespace velquo::bench

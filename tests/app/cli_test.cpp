@@ -1,19 +1,19 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using velquo::testing::ReadFile;
 
 struct RunResult {
   int exitCode = -1;
@@ -21,47 +21,23 @@ struct RunResult {
   std::string err;
 };
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "velquo-cli-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    dataDir_ = root_ / "data-dir";
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   // Runs velquo with VELQUO_DATA_DIR set to `dataDir_` and no X display.
   RunResult Run(std::vector<std::string> args, const std::string& envDataDir = "") {
-    const fs::path outFile = root_ / "stdout";
-    const fs::path errFile = root_ / "stderr";
     const std::string dataDir = envDataDir.empty() ? dataDir_.string() : envDataDir;
-    pid_t pid = fork();
-    if (pid == 0) {
-      int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(out, 1);
-      dup2(err, 2);
-      unsetenv("DISPLAY");
-      unsetenv("WAYLAND_DISPLAY");
-      setenv("VELQUO_DATA_DIR", dataDir.c_str(), 1);
-      std::vector<char*> argv{const_cast<char*>(VELQUO_BINARY)};
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(VELQUO_BINARY, argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outFile), ReadFile(errFile)};
+    args.insert(args.begin(), VELQUO_BINARY);
+    RunResult result;
+    velquo::testing::RunOptions options;
+    options.env = {
+        {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"VELQUO_DATA_DIR", dataDir}};
+    options.err = &result.err;
+    result.exitCode = velquo::testing::RunProgram(args, &result.out, options);
+    return result;
   }
 
-  fs::path root_;
-  fs::path dataDir_;
+  velquo::testing::TempDir root_;
+  fs::path dataDir_ = root_.path() / "data-dir";
 };
 
 TEST_F(CliTest, ListCategoriesAsJsonAndLines) {
@@ -157,7 +133,7 @@ TEST_F(CliTest, HelpAndVersion) {
 }
 
 TEST_F(CliTest, DataDirOptionOverridesTheEnvironment) {
-  const fs::path other = root_ / "other";
+  const fs::path other = root_.path() / "other";
   RunResult result = Run({"list", "--data-dir", other.string()});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_TRUE(fs::exists(other / "data"));

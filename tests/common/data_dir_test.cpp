@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <fstream>
+
+#include "support/temp_dir.h"
 
 namespace velquo {
 namespace {
@@ -37,16 +38,14 @@ TEST_F(DataDirTest, CommandLineThenEnvironmentThenProgramDir) {
 }
 
 TEST_F(DataDirTest, EnsureCreatesNestedDirsAndRefusesAFile) {
-  std::filesystem::path base = std::filesystem::temp_directory_path() /
-                               ("velquo-dd-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(base);
+  testing::TempDir temp;
+  const std::filesystem::path base = temp.path();
   std::string error;
   EXPECT_TRUE(EnsureDataDir(base / "a" / "b", &error));
   EXPECT_TRUE(std::filesystem::is_directory(base / "a" / "b"));
   std::ofstream(base / "file") << "x";
   EXPECT_FALSE(EnsureDataDir(base / "file", &error));
   EXPECT_NE(error.find("file"), std::string::npos);
-  std::filesystem::remove_all(base);
 }
 
 }  // namespace

@@ -3,22 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "common/data_dir.h"
 #include "content/ico_image.h"
 #include "platform/fake/fake_icon_source.h"
-#include "temp_data_dir.h"
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
 
 namespace velquo {
 namespace {
 
-constexpr std::size_t kPixelBytes = 32 * 32 * 4;
+using testing::ReadFile;
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+constexpr std::size_t kPixelBytes = 32 * 32 * 4;
 
 std::uint32_t Le(const std::string& bytes, std::size_t at, int size) {
   std::uint32_t value = 0;
@@ -76,7 +73,7 @@ TEST(IconCacheKey, ExtensionWithItsDotButEachProgramItsOwn) {
 
 class IconCacheTest : public ::testing::Test {
  protected:
-  testing::TempDataDir dir_;
+  testing::TempDir dir_;
   FakeIconSource source_;
   IconCache cache_{ResolveDataDir(), source_};
 };

@@ -6,7 +6,7 @@
 
 #include "content/dropped_files.h"
 #include "platform/fake/fake_shell.h"
-#include "temp_data_dir.h"
+#include "support/temp_dir.h"
 
 namespace velquo {
 namespace {
@@ -106,7 +106,7 @@ class DropTest : public ::testing::Test {
            m.buttons == "确定" && m.owner == 0;
   }
 
-  testing::TempDataDir dir_;
+  testing::TempDir dir_;
   FakeShell shell_;
 };
 

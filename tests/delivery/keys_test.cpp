@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "common/data_dir.h"
-#include "content/temp_data_dir.h"
 #include "platform/fake/fake_input_synth.h"
 #include "store/phrase_store.h"
+#include "support/temp_dir.h"
 
 namespace velquo {
 namespace {
@@ -131,7 +131,7 @@ TEST(ReplayCombo, DownsInOrderThenUpsInTheSameOrder) {
 }
 
 TEST(StoreCmd, StoresTheDescriptorUnlessItIsEmpty) {
-  testing::TempDataDir dir;
+  testing::TempDir dir;
   PhraseStore store;
   ASSERT_TRUE(store.StartUp(ResolveDataDir()));
   int id = store.AddTargetApp("WeChat.exe", "/opt/wechat/WeChat.exe", "未设置");

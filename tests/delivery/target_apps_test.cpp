@@ -1,20 +1,16 @@
 #include "delivery/target_apps.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "platform/fake/fake_processes.h"
 #include "platform/fake/fake_shell.h"
 #include "platform/fake/fake_ui_thread.h"
 #include "platform/fake/fake_window_system.h"
 #include "store/phrase_store.h"
+#include "support/temp_dir.h"
 
 namespace velquo {
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(TargetAppsKindTest, TheKindComesFromTheClassAlone) {
   struct Case {
@@ -45,12 +41,7 @@ TEST(TargetAppsKindTest, FileNameIsTheLastPathComponent) {
 class TargetAppsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir_ = fs::temp_directory_path() /
-               ("target-apps-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dataDir_);
-    fs::create_directories(dataDir_);
-    ASSERT_TRUE(store_.StartUp(dataDir_));
+    ASSERT_TRUE(store_.StartUp(dataDir_.path()));
     processes_.SetImagePath(100, "/opt/wechat/WeChat");
     processes_.SetImagePath(200, "/usr/bin/qq");
     processes_.SetImagePath(300, "/usr/bin/velquo");
@@ -58,9 +49,8 @@ class TargetAppsTest : public ::testing::Test {
     chat_ = windows_.Add({.className = "WeChatMainWndForPC", .pid = 100, .rect = {0, 0, 800, 600}});
     qq_ = windows_.Add({.className = "TXGuiFoundation", .pid = 200, .rect = {800, 0, 1200, 600}});
   }
-  void TearDown() override { fs::remove_all(dataDir_); }
 
-  fs::path dataDir_;
+  testing::TempDir dataDir_;
   PhraseStore store_;
   FakeWindowSystem windows_;
   FakeProcesses processes_;

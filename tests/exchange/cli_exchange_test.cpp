@@ -11,7 +11,7 @@ namespace velquo {
 namespace {
 
 using testing::TempDir;
-using testing::WriteFileBytes;
+using testing::WriteFile;
 
 struct CliRun {
   int code;
@@ -78,7 +78,7 @@ TEST(CliExchangeTest, ExportThenOverwriteImportLeavesTheLibraryUnchanged) {
 TEST(CliExchangeTest, FailuresAndUsageErrors) {
   TempDir dir;
   const std::string before = LibraryText(dir.path());
-  WriteFileBytes(dir.File("bad.xlsx"), "not a workbook");
+  WriteFile(dir.File("bad.xlsx"), "not a workbook");
   struct Case {
     std::vector<std::string> args;
     int code;

@@ -2,58 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
-#include <sstream>
+
+#include "support/run_program.h"
 
 namespace velquo::testing {
 
-namespace {
-
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-}  // namespace
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velquo-exchange-XXXXXX");
-  path_ = mkdtemp(pattern.data());
-  setenv("VELQUO_DATA_DIR", path_.c_str(), 1);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 std::string RunPythonTool(const std::string& tool, const std::vector<std::string>& args) {
-  std::string command =
-      "/usr/bin/python3 " + ShellQuote(std::string(VELQUO_EXCHANGE_TEST_DIR) + "/" + tool);
-  for (const auto& arg : args) command += " " + ShellQuote(arg);
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    ADD_FAILURE() << "cannot run " << command;
-    return {};
-  }
+  std::vector<std::string> argv = {"/usr/bin/python3",
+                                   std::string(VELQUO_EXCHANGE_TEST_DIR) + "/" + tool};
+  argv.insert(argv.end(), args.begin(), args.end());
   std::string output;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  const int status = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  EXPECT_EQ(RunProgram(argv, &output), 0) << "/usr/bin/python3 " << tool;
   return output;
 }
 
@@ -63,11 +26,15 @@ LocalServer::LocalServer(const std::filesystem::path& root, bool tls) : root_(ro
   if (tls) {
     const std::string cert = (root / "cert.pem").string();
     const std::string key = (root / "key.pem").string();
-    const std::string command =
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-        "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
-        key + "' -out '" + cert + "' >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::string messages;
+    RunOptions quiet;
+    quiet.err = &messages;
+    EXPECT_EQ(RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                          "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                          "-keyout", key, "-out", cert},
+                         nullptr, quiet),
+              0)
+        << "openssl: " << messages;
     args.push_back(cert);
     args.push_back(key);
   }
@@ -112,18 +79,6 @@ std::vector<std::string> LocalServer::Requests() const {
   std::ifstream in(root_ / "requests.jsonl");
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
 }
 
 }  // namespace velquo::testing

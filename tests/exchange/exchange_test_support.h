@@ -4,22 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
+
 namespace velquo::testing {
-
-// A fresh directory under the system temporary directory, removed with the object; also the
-// data directory (VELQUO_DATA_DIR) while it lives.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Runs /usr/bin/python3 with one of the tools beside the tests; returns its standard output
 // and fails the test when it exits non-zero.
@@ -45,8 +33,5 @@ class LocalServer {
   int pid_ = -1;
   int port_ = 0;
 };
-
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace velquo::testing

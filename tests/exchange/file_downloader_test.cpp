@@ -18,9 +18,9 @@ namespace velquo {
 namespace {
 
 using testing::LocalServer;
-using testing::ReadFileBytes;
+using testing::ReadFile;
 using testing::TempDir;
-using testing::WriteFileBytes;
+using testing::WriteFile;
 
 class RecordingProgress : public DownloadProgress {
  public:
@@ -69,7 +69,7 @@ class FileDownloaderTest : public ::testing::Test {
  protected:
   FileDownloaderTest() : payload_(Payload(3'000'000)) {
     std::filesystem::create_directory(served_.path() / "files");
-    WriteFileBytes((served_.path() / "lib.bin").string(), payload_);
+    WriteFile((served_.path() / "lib.bin").string(), payload_);
     target_ = dir_.File("lib.bin");
   }
 
@@ -100,7 +100,7 @@ TEST_F(FileDownloaderTest, FetchesAWholeFileAndReportsItsProgress) {
   const DownloadResult result = Fetch();
   ASSERT_TRUE(result.complete) << result.error;
   EXPECT_EQ(result.path, target_);
-  EXPECT_EQ(ReadFileBytes(target_), payload_);
+  EXPECT_EQ(ReadFile(target_), payload_);
   EXPECT_FALSE(std::filesystem::exists(target_ + ".tmp"));
   EXPECT_EQ(Header(LastRequest(), "Range"), "");
   EXPECT_NE(Header(LastRequest(), "User-Agent").find("125LA"), std::string::npos);
@@ -118,27 +118,27 @@ TEST_F(FileDownloaderTest, FetchesAWholeFileAndReportsItsProgress) {
 }
 
 TEST_F(FileDownloaderTest, ResumesFromThePartialFile) {
-  WriteFileBytes(target_ + ".tmp", payload_.substr(0, 1'000'000));
+  WriteFile(target_ + ".tmp", payload_.substr(0, 1'000'000));
   const DownloadResult result = Fetch();
   ASSERT_TRUE(result.complete) << result.error;
   EXPECT_EQ(Header(LastRequest(), "Range"), "bytes=1000000-");
-  EXPECT_EQ(ReadFileBytes(target_), payload_);
+  EXPECT_EQ(ReadFile(target_), payload_);
   EXPECT_EQ(progress_.captions()[1], "lib.bin 文件缺失，正在下载......33%");
 }
 
 TEST_F(FileDownloaderTest, AWholeFileAnswerToARangeRestartsTheFile) {
-  WriteFileBytes(target_ + ".tmp", std::string(1'000'000, 'x'));
+  WriteFile(target_ + ".tmp", std::string(1'000'000, 'x'));
   const DownloadResult result = Fetch("?mode=ignore-range");
   ASSERT_TRUE(result.complete) << result.error;
   EXPECT_EQ(Header(LastRequest(), "Range"), "bytes=1000000-");
-  EXPECT_EQ(ReadFileBytes(target_), payload_);
+  EXPECT_EQ(ReadFile(target_), payload_);
 }
 
 TEST_F(FileDownloaderTest, ABrokenTransferKeepsThePartForTheNextAttempt) {
   DownloadResult result = Fetch("?mode=truncate");
   EXPECT_FALSE(result.complete);
   EXPECT_FALSE(std::filesystem::exists(target_));
-  const std::string part = ReadFileBytes(target_ + ".tmp");
+  const std::string part = ReadFile(target_ + ".tmp");
   EXPECT_EQ(part.size(), 1'500'000u);
   EXPECT_EQ(part, payload_.substr(0, part.size()));
   EXPECT_EQ(progress_.captions().back(), "lib.bin 下载失败......");
@@ -148,15 +148,15 @@ TEST_F(FileDownloaderTest, ABrokenTransferKeepsThePartForTheNextAttempt) {
   result = Fetch();
   ASSERT_TRUE(result.complete) << result.error;
   EXPECT_EQ(Header(LastRequest(), "Range"), "bytes=1500000-");
-  EXPECT_EQ(ReadFileBytes(target_), payload_);
+  EXPECT_EQ(ReadFile(target_), payload_);
 }
 
 TEST_F(FileDownloaderTest, AnErrorReplyIsNotTakenForTheFile) {
-  WriteFileBytes(target_ + ".tmp", payload_.substr(0, 1000));
+  WriteFile(target_ + ".tmp", payload_.substr(0, 1000));
   DownloadResult result = Fetch("?mode=error");
   EXPECT_FALSE(result.complete);
   EXPECT_FALSE(std::filesystem::exists(target_));
-  EXPECT_EQ(ReadFileBytes(target_ + ".tmp"), payload_.substr(0, 1000));
+  EXPECT_EQ(ReadFile(target_ + ".tmp"), payload_.substr(0, 1000));
 
   std::filesystem::remove(target_ + ".tmp");
   result = Fetch("?mode=error");
@@ -167,13 +167,13 @@ TEST_F(FileDownloaderTest, AnErrorReplyIsNotTakenForTheFile) {
 TEST_F(FileDownloaderTest, UnannouncedLengthAndAnAlreadyCompletePart) {
   DownloadResult result = Fetch("?mode=no-length");
   ASSERT_TRUE(result.complete) << result.error;
-  EXPECT_EQ(ReadFileBytes(target_), payload_);
+  EXPECT_EQ(ReadFile(target_), payload_);
 
   std::filesystem::remove(target_);
-  WriteFileBytes(target_ + ".tmp", payload_);
+  WriteFile(target_ + ".tmp", payload_);
   result = Fetch();  // the server refuses the range: the part is the whole file
   ASSERT_TRUE(result.complete) << result.error;
-  EXPECT_EQ(ReadFileBytes(target_), payload_);
+  EXPECT_EQ(ReadFile(target_), payload_);
 }
 
 TEST_F(FileDownloaderTest, OneDownloadPerTargetAtATime) {
@@ -195,7 +195,7 @@ TEST_F(FileDownloaderTest, AServerGivenNameIsReducedToABaseName) {
   const DownloadResult result = downloader.Download(into.string() + "/", server_.Url("/named"));
   ASSERT_TRUE(result.complete) << result.error;
   EXPECT_EQ(result.path, (into / "evil name.bin").string());
-  EXPECT_EQ(ReadFileBytes(result.path), "named body");
+  EXPECT_EQ(ReadFile(result.path), "named body");
 
   for (const char* name : {"../../x", "..", "a/./.", "C:\\dir\\file.dll", "\x01\x02"}) {
     const std::string plain = PlainFileName(name);
@@ -233,7 +233,7 @@ TEST(SpreadsheetEngineTest, TheLinkedEngineIsPresent) {
 TEST(SpreadsheetEngineTest, AMissingEngineIsFetched) {
   TempDir dir;
   TempDir served;
-  WriteFileBytes(served.File("engine.so"), "engine bytes");
+  WriteFile(served.File("engine.so"), "engine bytes");
   LocalServer server(served.path());
   FakeShell shell;
   RecordingProgress progress;
@@ -246,7 +246,7 @@ TEST(SpreadsheetEngineTest, AMissingEngineIsFetched) {
   EXPECT_EQ(toasts[0].kind, "错误");
   EXPECT_EQ(toasts[0].text, "丢失核心文件，正在补全文件...engine.so");
   EXPECT_EQ(toasts[1].text, "engine.so 下载完成......");
-  EXPECT_EQ(ReadFileBytes(engine.string()), "engine bytes");
+  EXPECT_EQ(ReadFile(engine.string()), "engine bytes");
   EXPECT_FALSE(progress.visible());
 }
 

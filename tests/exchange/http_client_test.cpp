@@ -11,7 +11,7 @@ namespace {
 
 using testing::LocalServer;
 using testing::TempDir;
-using testing::WriteFileBytes;
+using testing::WriteFile;
 
 constexpr const char* kUrl = "http://example.test/api?source=tuvora";
 constexpr const char* kAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
@@ -69,7 +69,7 @@ nlohmann::json LastRequest(const LocalServer& server) {
 
 TEST(HttpClientTest, SendsExactlyTheCompletedHeaderLines) {
   TempDir dir;
-  WriteFileBytes(dir.File("hello.json"), R"({"status":1})");
+  WriteFile(dir.File("hello.json"), R"({"status":1})");
   LocalServer server(dir.path());
   const std::string url = server.Url("/reply/hello.json?source=tuvora");
   const HttpReply reply = HttpClient::Request(url);
@@ -91,7 +91,7 @@ TEST(HttpClientTest, SendsExactlyTheCompletedHeaderLines) {
 
 TEST(HttpClientTest, MethodsByIndex) {
   TempDir dir;
-  WriteFileBytes(dir.File("x"), "x");
+  WriteFile(dir.File("x"), "x");
   LocalServer server(dir.path());
   const std::pair<int, const char*> methods[] = {{0, "GET"},   {1, "POST"},    {2, "HEAD"},
                                                  {3, "PUT"},   {4, "OPTIONS"}, {5, "DELETE"},
@@ -116,7 +116,7 @@ TEST(HttpClientTest, MethodsByIndex) {
 
 TEST(HttpClientTest, FollowsRedirectsAndPassesErrorBodies) {
   TempDir dir;
-  WriteFileBytes(dir.File("target.txt"), "arrived");
+  WriteFile(dir.File("target.txt"), "arrived");
   LocalServer server(dir.path());
   HttpReply reply = HttpClient::Request(server.Url("/redirect"));
   ASSERT_TRUE(reply.received) << reply.error;
@@ -130,7 +130,7 @@ TEST(HttpClientTest, FollowsRedirectsAndPassesErrorBodies) {
 
 TEST(HttpClientTest, RefusesAServerWithAnUntrustedCertificate) {
   TempDir dir;
-  WriteFileBytes(dir.File("x"), "secret");
+  WriteFile(dir.File("x"), "secret");
   LocalServer server(dir.path(), /*tls=*/true);
   const HttpReply reply = HttpClient::Request(server.Url("/reply/x"));
   EXPECT_FALSE(reply.received);

@@ -10,10 +10,10 @@
 namespace velquo {
 namespace {
 
-using testing::ReadFileBytes;
+using testing::ReadFile;
 using testing::RunPythonTool;
 using testing::TempDir;
-using testing::WriteFileBytes;
+using testing::WriteFile;
 
 struct CellCase {
   int row, col;
@@ -92,11 +92,11 @@ TEST(SpreadsheetBookTest, ReadsXlsWorkbooks) {
 TEST(SpreadsheetBookTest, LoadRefusesWhatIsNotAWorkbook) {
   TempDir dir;
   const std::string text = dir.File("notes.xlsx");
-  WriteFileBytes(text, "just some text\n");
+  WriteFile(text, "just some text\n");
   RunPythonTool("workbook_tool.py", {"import-sample", dir.File("good.xlsx")});
-  const std::string whole = ReadFileBytes(dir.File("good.xlsx"));
+  const std::string whole = ReadFile(dir.File("good.xlsx"));
   const std::string cut = dir.File("cut.xlsx");
-  WriteFileBytes(cut, whole.substr(0, whole.size() / 2));
+  WriteFile(cut, whole.substr(0, whole.size() / 2));
   for (const std::string& path : {dir.File("missing.xlsx"), text, cut}) {
     SpreadsheetBook book;
     EXPECT_FALSE(book.Load(path)) << path;

@@ -12,7 +12,7 @@ namespace {
 
 using testing::LocalServer;
 using testing::TempDir;
-using testing::WriteFileBytes;
+using testing::WriteFile;
 
 struct Checked {
   UpdateCheckResult result;
@@ -28,7 +28,7 @@ class UpdateCheckTest : public ::testing::Test {
 
   Checked Check(const std::string& localVersion, const std::string& reply, int answer = -1,
                 WindowId owner = 0) {
-    WriteFileBytes(dir_.File("update.json"), reply);
+    WriteFile(dir_.File("update.json"), reply);
     FakeShell shell;
     shell.AnswerMessage(answer);
     Checked checked;

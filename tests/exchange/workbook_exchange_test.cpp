@@ -19,7 +19,7 @@ namespace {
 
 using testing::RunPythonTool;
 using testing::TempDir;
-using testing::WriteFileBytes;
+using testing::WriteFile;
 
 // Category title, keywords, content, files.
 using Row = std::array<std::string, 4>;
@@ -138,7 +138,7 @@ TEST_F(WorkbookExchangeTest, ImportAppendKeepsTheLibraryAndAddsTheRows) {
 TEST_F(WorkbookExchangeTest, AnUnusableWorkbookChangesNothing) {
   const Library before = Snapshot();
   const std::string notBook = dir_.File("notes.xlsx");
-  WriteFileBytes(notBook, "plain text");
+  WriteFile(notBook, "plain text");
   const std::string headerOnly = dir_.File("header.xlsx");
   RunPythonTool("workbook_tool.py",
                 {"rows", headerOnly, R"([["分类","关键词","短语","文件"],["孤行"]])"});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/fake/fake_shell.h"
 #include "store/phrase_store.h"
 #include "store_fixture.h"

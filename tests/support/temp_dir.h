@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velquo::testing {
+
+// A fresh directory under the system temporary directory, removed with the object; also the
+// data directory (VELQUO_DATA_DIR) while it lives.
+class TempDir {
+ public:
+  explicit TempDir(std::string_view prefix = "velquo");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+  std::optional<std::string> savedDataDir_;
+};
+
+}  // namespace velquo::testing
