@@ -18,11 +18,6 @@ namespace {
 // Keys keep the order they are written in.
 using json = nlohmann::ordered_json;
 
-void PrintJson(std::ostream& out, const json& value) {
-  // Stored text that is not valid UTF-8 is shown with replacement characters, not dropped.
-  out << value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-}
-
 // Stored line breaks are CR LF; a terminal wants LF and an indent under the heading.
 std::string Indented(std::string_view text) {
   std::string lines = ReplaceAllNoCase(text, "\r\n", "\n");
@@ -134,6 +129,11 @@ constexpr std::array kSubcommands = {
 };
 
 }  // namespace
+
+void PrintJson(std::ostream& out, const json& value) {
+  // Stored text that is not valid UTF-8 is shown with replacement characters, not dropped.
+  out << value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
 
 std::span<const Subcommand> Subcommands() { return kSubcommands; }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ struct Subcommand {
   int (*run)(CliContext& context, const std::vector<std::string>& arguments);
   bool takesMode = false;  // accepts --mode
 };
+
+// Writes one JSON document on a line of its own.
+void PrintJson(std::ostream& out, const nlohmann::ordered_json& value);
 
 // Every subcommand, in the order the help lists them; the one place to add a new one.
 std::span<const Subcommand> Subcommands();

@@ -15,10 +15,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-void PrintJson(std::ostream& out, const json& value) {
-  out << value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-}
-
 }  // namespace
 
 int RunExportCommand(CliContext& context, const std::vector<std::string>& arguments) {

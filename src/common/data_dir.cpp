@@ -2,18 +2,11 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <system_error>
 
+#include "common/environment.h"
+
 namespace velquo {
-namespace {
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::string(value) : std::string();
-}
-
-}  // namespace
 
 std::filesystem::path ProgramDir() {
   std::error_code ec;
@@ -24,11 +17,13 @@ std::filesystem::path ProgramDir() {
 
 std::filesystem::path ResolveDataDir(const std::string& commandLineDir) {
   if (!commandLineDir.empty()) return commandLineDir;
-  if (std::string dir = Env("VELQUO_DATA_DIR"); !dir.empty()) return dir;
+  if (std::string dir = EnvValue("VELQUO_DATA_DIR"); !dir.empty()) return dir;
   std::filesystem::path program = ProgramDir();
   if (!program.empty() && access(program.c_str(), W_OK) == 0) return program;
-  std::filesystem::path base = Env("XDG_DATA_HOME");
-  if (base.empty() || base.is_relative()) base = std::filesystem::path(Env("HOME")) / ".local/share";
+  std::filesystem::path base = EnvValue("XDG_DATA_HOME");
+  if (base.empty() || base.is_relative()) {
+    base = std::filesystem::path(EnvValue("HOME")) / ".local/share";
+  }
   return base / "velquo";
 }
 

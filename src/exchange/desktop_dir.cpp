@@ -1,22 +1,18 @@
 #include "exchange/desktop_dir.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
+
+#include "common/environment.h"
 
 namespace velquo {
 
 namespace {
 
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 // XDG_DESKTOP_DIR="$HOME/Desktop" in $XDG_CONFIG_HOME/user-dirs.dirs.
 std::string FromUserDirsFile(const std::filesystem::path& home) {
-  const std::string configHome = Env("XDG_CONFIG_HOME");
+  const std::string configHome = EnvValue("XDG_CONFIG_HOME");
   const std::filesystem::path file =
       (configHome.empty() ? home / ".config" : std::filesystem::path(configHome)) /
       "user-dirs.dirs";
@@ -38,8 +34,8 @@ std::string FromUserDirsFile(const std::filesystem::path& home) {
 }  // namespace
 
 std::filesystem::path DesktopDir() {
-  const std::filesystem::path home = Env("HOME");
-  std::string dir = Env("XDG_DESKTOP_DIR");
+  const std::filesystem::path home = EnvValue("HOME");
+  std::string dir = EnvValue("XDG_DESKTOP_DIR");
   if (dir.empty()) dir = FromUserDirsFile(home);
   if (dir.empty()) dir = (home / "Desktop").string();
   std::error_code ec;

@@ -98,14 +98,27 @@ ClientState X11Connection::StateOf(Window client) {
   return ClientState::Normal;
 }
 
-Window X11Connection::ParentOf(Window w) {
+bool X11Connection::QueryTree(Window w, Window* parent, std::vector<Window>* children) {
   Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
+  Window up = 0;
+  Window* list = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(display_, w, &root, &parent, &children, &count)) return 0;
-  if (children) XFree(children);
-  return parent;
+  if (!XQueryTree(display_, w, &root, &up, &list, &count)) return false;
+  if (parent) *parent = up;
+  if (children && list) children->assign(list, list + count);
+  if (list) XFree(list);
+  return true;
+}
+
+Window X11Connection::ParentOf(Window w) {
+  Window parent = 0;
+  return QueryTree(w, &parent, nullptr) ? parent : 0;
+}
+
+std::vector<Window> X11Connection::ChildrenOf(Window w) {
+  std::vector<Window> children;
+  QueryTree(w, nullptr, &children);
+  return children;
 }
 
 Window X11Connection::TopLevelOf(Window w) {
@@ -123,15 +136,12 @@ Window X11Connection::TopLevelOf(Window w) {
 Window X11Connection::ClientBelow(Window w, int depth) {
   if (HasProperty(w, wmState_)) return w;
   if (depth == 0) return 0;
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display_, w, &root, &parent, &children, &count)) return 0;
+  const std::vector<Window> children = ChildrenOf(w);
   Window found = 0;
   // Topmost first: the visible client wins when a frame holds more than one.
-  for (unsigned int i = count; i-- > 0 && !found;) found = ClientBelow(children[i], depth - 1);
-  if (children) XFree(children);
+  for (std::size_t i = children.size(); i-- > 0 && !found;) {
+    found = ClientBelow(children[i], depth - 1);
+  }
   return found;
 }
 

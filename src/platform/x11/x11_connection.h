@@ -34,6 +34,8 @@ class X11Connection {
 
   // Parent of `w`; 0 when `w` is the root or gone.
   Window ParentOf(Window w);
+  // Children of `w`, bottom of the stacking order first; empty when `w` is gone.
+  std::vector<Window> ChildrenOf(Window w);
   // The ancestor of `w` that is a direct child of the root (the frame of a managed window).
   Window TopLevelOf(Window w);
   // The window carrying WM_STATE at or below `w` (a frame holds its client a few levels
@@ -46,6 +48,9 @@ class X11Connection {
   Atom netWmState() const { return netWmState_; }
 
  private:
+  // XQueryTree; false when `w` is gone. Either output may be null.
+  bool QueryTree(Window w, Window* parent, std::vector<Window>* children);
+
   Atom wmState_ = 0;
   Atom netWmState_ = 0;
   Atom netWmStateHidden_ = 0;

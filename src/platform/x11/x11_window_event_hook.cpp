@@ -17,22 +17,15 @@ class X11WindowEventHook::Watcher {
   void Begin() {
     Display* d = x_.display();
     XSelectInput(d, x_.root(), SubstructureNotifyMask);
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(d, x_.root(), &root, &parent, &children, &count)) {
-      for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes a{};
-        if (!XGetWindowAttributes(d, children[i], &a)) continue;
-        tracker_.Add(children[i], OuterRect(a.x, a.y, a.width, a.height, a.border_width),
-                     a.map_state != IsUnmapped);
-        Follow(children[i]);
-        Window client = x_.ClientBelow(children[i]);
-        if (client && client != children[i]) Follow(client);
-        if (client) tracker_.StateSeen(client, x_.StateOf(client));
-      }
-      if (children) XFree(children);
+    for (Window child : x_.ChildrenOf(x_.root())) {
+      XWindowAttributes a{};
+      if (!XGetWindowAttributes(d, child, &a)) continue;
+      tracker_.Add(child, OuterRect(a.x, a.y, a.width, a.height, a.border_width),
+                   a.map_state != IsUnmapped);
+      Follow(child);
+      Window client = x_.ClientBelow(child);
+      if (client && client != child) Follow(client);
+      if (client) tracker_.StateSeen(client, x_.StateOf(client));
     }
     XSync(d, False);
   }
