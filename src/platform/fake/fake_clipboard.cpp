@@ -9,7 +9,6 @@ bool FakeClipboard::Set(const ClipboardContent& content) {
     if (failSets_) return false;
     content_ = content;
     ++changeCount_;
-    ++setCount_;
     fetched_ = false;
     for (const auto& [id, watcher] : watchers_) watchers.push_back(watcher);
   }
@@ -77,11 +76,6 @@ void FakeClipboard::MarkFetched() {
 ClipboardContent FakeClipboard::Content() const {
   std::lock_guard lock(mutex_);
   return content_;
-}
-
-int FakeClipboard::SetCount() const {
-  std::lock_guard lock(mutex_);
-  return setCount_;
 }
 
 }  // namespace velquo

@@ -29,14 +29,12 @@ class FakeClipboard : public Clipboard {
 
   // What happened.
   ClipboardContent Content() const;
-  int SetCount() const;
 
  private:
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   ClipboardContent content_;
   std::uint64_t changeCount_ = 0;
-  int setCount_ = 0;
   bool failSets_ = false;
   bool fetched_ = false;
   std::map<int, std::function<void()>> watchers_;

@@ -2,9 +2,8 @@
 
 namespace velquo {
 
-bool FakeKeyWatcher::Install(int vk, int intervalMs, Callback callback) {
+bool FakeKeyWatcher::Install(int vk, int /*intervalMs*/, Callback callback) {
   vk_ = vk;
-  intervalMs_ = intervalMs;
   callback_ = std::move(callback);
   return true;
 }

@@ -11,15 +11,12 @@ class FakeKeyWatcher : public KeyWatcher {
   void Remove() override { callback_ = nullptr; }
 
   bool Installed() const { return static_cast<bool>(callback_); }
-  int Vk() const { return vk_; }
-  int IntervalMs() const { return intervalMs_; }
   // One notification for the watched key; false when nothing is installed.
   bool Notify();
 
  private:
   Callback callback_;
   int vk_ = 0;
-  int intervalMs_ = 0;
 };
 
 }  // namespace velquo

@@ -13,11 +13,9 @@ class FakeMouseHook : public GlobalMouseHook {
 
   // Delivers `event` when installed; false when it was not.
   bool Fire(const MouseEvent& event);
-  int InstallCount() const { return installs_; }
 
  private:
   Callback callback_;
-  int installs_ = 0;
 };
 
 }  // namespace velquo

@@ -3,7 +3,6 @@
 namespace velquo {
 
 bool FakeWindowEventHook::Install(Callback callback) {
-  if (!callback_) ++installs_;
   callback_ = std::move(callback);
   return true;
 }

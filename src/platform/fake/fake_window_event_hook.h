@@ -13,11 +13,9 @@ class FakeWindowEventHook : public WindowEventHook {
 
   // Delivers `event` when installed; false when it was not.
   bool Fire(const WindowEvent& event);
-  int InstallCount() const { return installs_; }
 
  private:
   Callback callback_;
-  int installs_ = 0;
 };
 
 }  // namespace velquo

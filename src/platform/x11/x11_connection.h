@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
