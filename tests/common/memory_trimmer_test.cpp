@@ -4,7 +4,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
+
+#include "support/wait_until.h"
 
 namespace velquo {
 namespace {
@@ -15,9 +16,7 @@ TEST(MemoryTrimmerTest, TrimsOncePerPeriodAndStopsWithoutWaitingTheWholePeriod) 
   std::atomic<int> trims{0};
   {
     MemoryTrimmer trimmer(20ms, [&] { ++trims; });
-    auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (trims < 3 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(5ms);
+    testing::WaitUntil([&] { return trims >= 3; }, 10s);
   }
   EXPECT_GE(trims.load(), 3);
 

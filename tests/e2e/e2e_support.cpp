@@ -7,7 +7,6 @@
 #include <atomic>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "support/run_program.h"
 
@@ -27,17 +26,6 @@ std::string ClientArgRect(const Rect& r) {
 }
 
 }  // namespace
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,
-               const std::function<void()>& pump) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (pump) pump();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-}
 
 int Run(const std::vector<std::string>& args, std::string* out) {
   return testing::RunProgram(args, out);

@@ -4,19 +4,17 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/geometry.h"
+#include "support/wait_until.h"
 
 namespace velquo::e2e {
 
 using namespace std::chrono_literals;
 
-// Polls `done` (running `pump` between polls) until it holds or `timeout` passes.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,
-               const std::function<void()>& pump = {});
+using testing::WaitUntil;
 
 // Runs a program to its end; its exit status, or -1 when it could not run. Standard output
 // goes to `out` when given.

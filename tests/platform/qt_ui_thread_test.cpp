@@ -6,14 +6,14 @@
 #include <chrono>
 #include <thread>
 
+#include "support/wait_until.h"
+
 namespace velquo {
 namespace {
 
 void RunEventsUntil(const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
+  testing::WaitUntil(done, std::chrono::seconds(30),
+                     [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
 }
 
 TEST(QtUiThreadTest, WorkersPostTasksAndMessagesThatRunOnTheUiThread) {
