@@ -1,6 +1,7 @@
 #include "delivery/target_apps.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/text.h"
 #include "delivery/keys.h"
@@ -85,6 +86,28 @@ bool TargetApps::RecordLastClicked(WindowId root) {
 TargetRecord TargetApps::LastClicked() const {
   std::lock_guard lock(mutex_);
   return lastClicked_;
+}
+
+bool TargetApps::RecordSelectionSource(WindowId root) {
+  // Text selected in our own windows is never a keyword. Message boxes are not excluded here:
+  // they hold no selectable text.
+  static constexpr std::string_view kOwnClasses[] = {"SoWindow", "SetingWindow", "EditWindow",
+                                                     "SuspensionWindow"};
+  TargetRecord record = Describe(root);
+  if (std::ranges::find(kOwnClasses, record.className) != std::end(kOwnClasses)) return false;
+  if (record.className == "MainWindow") {
+    std::vector<WindowId> own = shell_.OwnWindows();
+    if (std::ranges::find(own, root) != own.end()) return false;
+  }
+  record.path.clear();
+  std::lock_guard lock(mutex_);
+  selectionSource_ = std::move(record);
+  return true;
+}
+
+TargetRecord TargetApps::SelectionSource() const {
+  std::lock_guard lock(mutex_);
+  return selectionSource_;
 }
 
 bool TargetApps::Activate(WindowId w) {

@@ -73,6 +73,12 @@ class TargetApps {
   bool RecordLastClicked(WindowId root);
   TargetRecord LastClicked() const;
 
+  // Records `root` (the root owner of the window under a left press seen by word-selection
+  // matching) as the selection source, without its path, unless it is our main window or
+  // another of our windows known by its class; false when refused.
+  bool RecordSelectionSource(WindowId root);
+  TargetRecord SelectionSource() const;
+
   // Brings a target window to the front with keyboard focus before a keyboard paste.
   bool Activate(WindowId w);
 
@@ -85,6 +91,7 @@ class TargetApps {
 
   mutable std::mutex mutex_;
   TargetRecord lastClicked_;
+  TargetRecord selectionSource_;
 };
 
 }  // namespace velquo

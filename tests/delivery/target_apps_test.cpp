@@ -83,6 +83,27 @@ TEST_F(TargetAppsTest, ClicksIntoOurWindowsMessageBoxesAndTheDesktopKeepTheLastA
   EXPECT_EQ(apps_.LastClicked().fileName, "qq");
 }
 
+TEST_F(TargetAppsTest, SelectionsInOurWindowsKeepTheSelectionSource) {
+  WindowId main = windows_.Add({.className = "MainWindow", .pid = 300});
+  WindowId othersMain = windows_.Add({.className = "MainWindow", .pid = 100});
+  shell_.SetOwnWindows({main});
+
+  ASSERT_TRUE(apps_.RecordSelectionSource(chat_));
+  const TargetRecord wechat{chat_, "WeChatMainWndForPC", "", "WeChat"};
+  EXPECT_EQ(apps_.SelectionSource(), wechat);
+
+  for (std::string_view own : {"SoWindow", "SetingWindow", "EditWindow", "SuspensionWindow"}) {
+    WindowId w = windows_.Add({.className = std::string(own), .pid = 300});
+    EXPECT_FALSE(apps_.RecordSelectionSource(w)) << own;
+  }
+  EXPECT_FALSE(apps_.RecordSelectionSource(main));
+  EXPECT_EQ(apps_.SelectionSource(), wechat);
+
+  // Another program's window that happens to share our main window's class is a source.
+  ASSERT_TRUE(apps_.RecordSelectionSource(othersMain));
+  EXPECT_EQ(apps_.SelectionSource().window, othersMain);
+}
+
 TEST_F(TargetAppsTest, AQqClassWindowIsQqWhateverItShows) {
   WindowId settings = windows_.Add({.className = "TXGuiFoundation", .pid = 100});
   EXPECT_EQ(KindOf(apps_.Describe(settings).className), app_kind::kQq);
