@@ -23,4 +23,10 @@ double PeakRssMb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+void ReportMemory(benchmark::State& state, double peakBeforeMb) {
+  const double peak = PeakRssMb();
+  state.counters["peak_rss_MB"] = peak;
+  state.counters["rss_growth_MB"] = peak - peakBeforeMb;
+}
+
 }  // namespace velquo::bench

@@ -11,14 +11,11 @@
 namespace velquo::bench {
 namespace {
 
-constexpr int kPhrases = 100000;
-constexpr int kCategories = 20;
-
 void ExportWorkbook(benchmark::State& state) {
   BenchDir dir;
   PhraseStore store;
   if (!store.StartUp(dir.path()) ||
-      !store.ImportLibrary(PhraseLibrary(kPhrases, kCategories), ImportMode::Replace)) {
+      !store.ImportLibrary(PhraseLibrary(kLibraryPhrases, kLibraryCategories), ImportMode::Replace)) {
     state.SkipWithError("could not build the library");
     return;
   }
@@ -33,8 +30,7 @@ void ExportWorkbook(benchmark::State& state) {
   }
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-  state.counters["peak_rss_MB"] = PeakRssMb();
-  state.counters["rss_growth_MB"] = PeakRssMb() - rssBefore;
+  ReportMemory(state, rssBefore);
 }
 
 BENCHMARK(ExportWorkbook)

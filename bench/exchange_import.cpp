@@ -10,13 +10,10 @@
 namespace velquo::bench {
 namespace {
 
-constexpr int kPhrases = 100000;
-constexpr int kCategories = 20;
-
 void ImportWorkbook(benchmark::State& state) {
   BenchDir dir;
   PhraseStore store;
-  std::vector<WorkbookRow> rows = PhraseLibrary(kPhrases, kCategories);
+  std::vector<WorkbookRow> rows = PhraseLibrary(kLibraryPhrases, kLibraryCategories);
   const std::string path = (dir.path() / "import.xlsx").string();
   if (!store.StartUp(dir.path()) || !WritePhraseWorkbook(rows, path).saved) {
     state.SkipWithError("could not prepare the workbook");
@@ -38,8 +35,7 @@ void ImportWorkbook(benchmark::State& state) {
     imported = outcome.phrases;
   }
   state.counters["rows"] = imported;
-  state.counters["peak_rss_MB"] = PeakRssMb();
-  state.counters["rss_growth_MB"] = PeakRssMb() - rssBefore;
+  ReportMemory(state, rssBefore);
 }
 
 BENCHMARK(ImportWorkbook)
