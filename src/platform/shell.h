@@ -41,6 +41,18 @@ struct InputAnswer {
   int button = -1;  // 0-based; never 0 when the dialog was closed without a button
 };
 
+// What the main window shows while it is the drag card of a phrase being dragged.
+struct DragCard {
+  std::string caption;          // the instruction line
+  std::string text;             // the phrase text, as many lines as `textHeight` allows
+  std::string firstAttachment;  // path of the first attached file; empty for none
+  int attachments = 0;          // shown beside its icon when above 0
+  int windowHeight = 0;         // the card is 320 wide
+  int listHeight = 0;
+  int rowHeight = 0;
+  int textHeight = 0;
+};
+
 struct FileDialogRequest {
   std::string title;
   std::string filter;         // "Name(*.ext)|*.ext" pairs separated by "|"
@@ -72,6 +84,29 @@ class Shell {
   // Handles of the program's own top-level windows that exist now (main, editor, settings,
   // floating, results windows and open message boxes).
   virtual std::vector<WindowId> OwnWindows() = 0;
+
+  // The main window (frameless, so its frame is its client area) in screen pixels.
+  virtual WindowId MainWindow() = 0;
+  virtual Rect MainWindowRect() = 0;
+  virtual void SetMainWindowRect(const Rect& rect) = 0;
+  virtual bool MainWindowVisible() = 0;
+  virtual void SetMainWindowVisible(bool visible) = 0;
+
+  // The phrase list: the screen position of its client origin, and its pointer shape (the
+  // move pointer over the drag zone, else the arrow).
+  virtual Point PhraseListOrigin() = 0;
+  virtual void SetPhraseListMoveCursor(bool move) = 0;
+
+  // Turns the main window into the drag card, and back into itself at `saved` with its
+  // title, buttons and lists as they were.
+  virtual void ShowDragCard(const DragCard& card) = 0;
+  virtual void RestoreFromDragCard(const Rect& saved) = 0;
+
+  // The match results window; 0 when it does not exist. Hidden after a delivery from it,
+  // destroyed by a click elsewhere.
+  virtual WindowId MatchWindow() = 0;
+  virtual void HideMatchWindow() = 0;
+  virtual void CloseMatchWindow() = 0;
 };
 
 }  // namespace velquo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,9 @@ class WindowSystem {
   virtual bool IsDesktopOrPanel(WindowId w) = 0;
   // Brings `w` to the front with keyboard focus; false when the window is gone.
   virtual bool Activate(WindowId w) = 0;
+  // Waits until `w` (or a window inside it) has the keyboard focus, at most `timeout`; never
+  // on the UI thread. True when it has.
+  virtual bool WaitUntilActive(WindowId w, std::chrono::milliseconds timeout) = 0;
 };
 
 }  // namespace velquo

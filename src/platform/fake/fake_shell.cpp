@@ -56,7 +56,75 @@ bool FakeShell::OpenAddress(const std::string& url) {
 
 std::vector<WindowId> FakeShell::OwnWindows() {
   std::lock_guard lock(mutex_);
-  return ownWindows_;
+  std::vector<WindowId> own = ownWindows_;
+  if (windows_.main) own.push_back(windows_.main);
+  if (windows_.match) own.push_back(windows_.match);
+  return own;
+}
+
+WindowId FakeShell::MainWindow() {
+  std::lock_guard lock(mutex_);
+  return windows_.main;
+}
+
+Rect FakeShell::MainWindowRect() {
+  std::lock_guard lock(mutex_);
+  return windows_.mainRect;
+}
+
+void FakeShell::SetMainWindowRect(const Rect& rect) {
+  std::lock_guard lock(mutex_);
+  windows_.mainRect = rect;
+}
+
+bool FakeShell::MainWindowVisible() {
+  std::lock_guard lock(mutex_);
+  return windows_.mainVisible;
+}
+
+void FakeShell::SetMainWindowVisible(bool visible) {
+  std::lock_guard lock(mutex_);
+  windows_.mainVisible = visible;
+}
+
+Point FakeShell::PhraseListOrigin() {
+  std::lock_guard lock(mutex_);
+  return windows_.listOrigin;
+}
+
+void FakeShell::SetPhraseListMoveCursor(bool move) {
+  std::lock_guard lock(mutex_);
+  windows_.moveCursor = move;
+}
+
+void FakeShell::ShowDragCard(const DragCard& card) {
+  std::lock_guard lock(mutex_);
+  windows_.dragCardShown = true;
+  windows_.dragCard = card;
+  Rect& r = windows_.mainRect;
+  r = {r.left, r.top, r.left + 320, r.top + card.windowHeight};
+}
+
+void FakeShell::RestoreFromDragCard(const Rect& saved) {
+  std::lock_guard lock(mutex_);
+  windows_.dragCardShown = false;
+  windows_.mainRect = saved;
+}
+
+WindowId FakeShell::MatchWindow() {
+  std::lock_guard lock(mutex_);
+  return windows_.match;
+}
+
+void FakeShell::HideMatchWindow() {
+  std::lock_guard lock(mutex_);
+  windows_.matchVisible = false;
+}
+
+void FakeShell::CloseMatchWindow() {
+  std::lock_guard lock(mutex_);
+  windows_.match = 0;
+  windows_.matchVisible = false;
 }
 
 void FakeShell::AnswerMessage(int button) {
@@ -77,6 +145,11 @@ void FakeShell::AnswerFile(std::string path) {
 void FakeShell::SetOwnWindows(std::vector<WindowId> windows) {
   std::lock_guard lock(mutex_);
   ownWindows_ = std::move(windows);
+}
+
+void FakeShell::SetWindows(const Windows& windows) {
+  std::lock_guard lock(mutex_);
+  windows_ = windows;
 }
 
 std::vector<FakeShell::Toast> FakeShell::Toasts() const {
@@ -112,6 +185,11 @@ std::vector<std::string> FakeShell::OpenedAddresses() const {
 int FakeShell::ToastsClosed() const {
   std::lock_guard lock(mutex_);
   return toastsClosed_;
+}
+
+FakeShell::Windows FakeShell::CurrentWindows() const {
+  std::lock_guard lock(mutex_);
+  return windows_;
 }
 
 }  // namespace velquo

@@ -28,12 +28,39 @@ class FakeShell : public Shell {
   void ShowInFolder(const std::string& path) override;
   bool OpenAddress(const std::string& url) override;
   std::vector<WindowId> OwnWindows() override;
+  WindowId MainWindow() override;
+  Rect MainWindowRect() override;
+  void SetMainWindowRect(const Rect& rect) override;
+  bool MainWindowVisible() override;
+  void SetMainWindowVisible(bool visible) override;
+  Point PhraseListOrigin() override;
+  void SetPhraseListMoveCursor(bool move) override;
+  void ShowDragCard(const DragCard& card) override;
+  void RestoreFromDragCard(const Rect& saved) override;
+  WindowId MatchWindow() override;
+  void HideMatchWindow() override;
+  void CloseMatchWindow() override;
+
+  // The main window and the results window as the fake desktop has them; the main window
+  // counts as one of OwnWindows().
+  struct Windows {
+    WindowId main = 0;
+    Rect mainRect{0, 0, 320, 600};
+    bool mainVisible = true;
+    Point listOrigin{11, 126};
+    bool moveCursor = false;
+    bool dragCardShown = false;
+    DragCard dragCard;
+    WindowId match = 0;  // 0: the results window does not exist
+    bool matchVisible = false;
+  };
 
   // Scripting.
   void AnswerMessage(int button);
   void AnswerInput(InputAnswer answer);
   void AnswerFile(std::string path);
   void SetOwnWindows(std::vector<WindowId> windows);
+  void SetWindows(const Windows& windows);
 
   // What happened.
   std::vector<Toast> Toasts() const;
@@ -43,6 +70,7 @@ class FakeShell : public Shell {
   std::vector<std::string> ShownInFolder() const;
   std::vector<std::string> OpenedAddresses() const;
   int ToastsClosed() const;
+  Windows CurrentWindows() const;
 
  private:
   mutable std::mutex mutex_;
@@ -57,6 +85,7 @@ class FakeShell : public Shell {
   std::deque<InputAnswer> inputAnswers_;
   std::deque<std::string> fileAnswers_;
   std::vector<WindowId> ownWindows_;
+  Windows windows_;
 };
 
 }  // namespace velquo

@@ -93,6 +93,11 @@ bool FakeWindowSystem::Activate(WindowId w) {
   return true;
 }
 
+bool FakeWindowSystem::WaitUntilActive(WindowId w, std::chrono::milliseconds) {
+  std::lock_guard lock(mutex_);
+  return !activations_.empty() && activations_.back() == w;
+}
+
 WindowId FakeWindowSystem::Add(Window window) {
   std::lock_guard lock(mutex_);
   WindowId id = nextId_++;

@@ -33,6 +33,8 @@ class FakeWindowSystem : public WindowSystem {
   bool IsMinimized(WindowId w) override;
   bool IsDesktopOrPanel(WindowId w) override;
   bool Activate(WindowId w) override;
+  // True at once when `w` is the window activated last.
+  bool WaitUntilActive(WindowId w, std::chrono::milliseconds timeout) override;
 
   // Scripting.
   WindowId Add(Window window);  // returns its id (ids start at 0x100)

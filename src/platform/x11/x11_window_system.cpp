@@ -4,6 +4,9 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <thread>
+
+#include "common/steady_clock.h"
 
 namespace velquo {
 namespace {
@@ -191,6 +194,28 @@ bool X11WindowSystem::Activate(WindowId w) {
   }
   XSync(d, False);
   return true;
+}
+
+}  // namespace velquo
+
+namespace velquo {
+
+bool X11WindowSystem::WaitUntilActive(WindowId w, std::chrono::milliseconds timeout) {
+  // Focus changes raise no event on a connection that did not ask for them beforehand, and
+  // the wait is short: look every 2 ms.
+  const std::int64_t deadline = SteadyMillis() + timeout.count();
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!x_.Ok() || w == 0) return false;
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(x_.display(), &focus, &revert);
+      if (focus > PointerRoot && x_.TopLevelOf(focus) == x_.TopLevelOf(w)) return true;
+    }
+    if (SteadyMillis() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 }  // namespace velquo

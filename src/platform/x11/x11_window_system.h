@@ -24,6 +24,7 @@ class X11WindowSystem : public WindowSystem {
   bool IsMinimized(WindowId w) override;
   bool IsDesktopOrPanel(WindowId w) override;
   bool Activate(WindowId w) override;
+  bool WaitUntilActive(WindowId w, std::chrono::milliseconds timeout) override;
 
  private:
   std::string ClassOf(Window w);

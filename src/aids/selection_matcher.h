@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/geometry.h"
+#include "platform/global_mouse_hook.h"
+
+namespace velquo {
+
+class Clipboard;
+class InputSynth;
+class KeyWatcher;
+class PhraseSearch;
+class SerialWorker;
+class Shell;
+class TargetApps;
+struct SwitchSettings;
+
+// Word-selection matching: CapsLock pressed twice turns it on or off; while on, text selected
+// with the mouse in a listed application is copied, searched for, and the matching phrases
+// pop up beside the pointer.
+class SelectionMatcher {
+ public:
+  struct Ports {
+    SwitchSettings& switches;
+    GlobalMouseHook& hook;
+    KeyWatcher& keys;
+    TargetApps& targets;
+    Clipboard& clipboard;
+    InputSynth& input;
+    PhraseSearch& search;
+    Shell& shell;
+    SerialWorker& lane;  // shared with paste delivery: a copy never interleaves with a paste
+    std::function<std::int64_t()> now;  // steady milliseconds
+  };
+
+  explicit SelectionMatcher(Ports ports);
+
+  // Called with the new state after a CapsLock toggle, so an open settings window's switch
+  // can follow.
+  std::function<void(bool on)> onToggled;
+
+  // Starts watching CapsLock (at start-up, on the UI thread).
+  void StartKeyWatcher();
+  // One notification of a watched key; two CapsLock notifications 100 to 300 ms apart toggle.
+  void KeyNotification(int vk);
+  // Flips the switch with its notice, installing or removing the hook.
+  void Toggle();
+  // The settings switch: sets the switch without a notice and installs or removes the hook.
+  void SetEnabled(bool on);
+  // Installs or removes the hook without touching the switch (UI thread only).
+  void SetHook(bool on);
+  // Suspension by the editor, the settings window and a drag; resuming reinstalls the hook
+  // only while the switch is on.
+  void Suspend() { SetHook(false); }
+  void Resume();
+
+  // The hook procedure (public for measuring it).
+  void OnMouse(const MouseEvent& event);
+
+ private:
+  // Copies the selection through the clipboard and searches for it (on the lane).
+  void CopyAndSearch();
+
+  Ports p_;
+  std::int64_t lastKeyTime_ = 0;
+  Point pressPoint_;
+  bool pressed_ = false;
+};
+
+}  // namespace velquo
