@@ -24,8 +24,9 @@ packages=(
   fonts-noto-cjk fonts-noto-color-emoji
   # file-type icons for attachments (a bare window manager has no complete icon theme)
   adwaita-icon-theme
-  # end-to-end bench: virtual display, window manager, agent's hands, window inspection, screenshots
-  xvfb xauth openbox xdotool x11-utils imagemagick
+  # end-to-end bench: virtual display, window manager, agent's hands, window inspection,
+  # screenshots, clipboard reading
+  xvfb xauth openbox xdotool x11-utils imagemagick xclip
   # workbook fixtures and the local test servers (Debian's python, not the first on PATH)
   python3-openpyxl openssl
 )

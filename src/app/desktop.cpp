@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/cli_options.h"
+#include "app/input_aids.h"
 #include "common/data_dir.h"
 #include "common/memory_trimmer.h"
 #include "common/single_instance.h"
@@ -77,6 +78,7 @@ int RunDesktop(int argc, char** argv) {
   update.exitProgram = [&ui](int code) { ui.Post([code] { QCoreApplication::exit(code); }); };
 
   SwitchSettings switches;
+  InputAids aids(*store, shell, ui, switches, &icons);
   StartupParts parts(*store, shell);
   parts.resetSwitches = [&switches] { switches.Reset(); };
   parts.icons = &icons;
@@ -87,14 +89,21 @@ int RunDesktop(int argc, char** argv) {
   parts.seams.startUpdateCheck = [&shell, update] {
     std::thread([&shell, update] { RunUpdateCheck(shell, update); }).detach();
   };
+  parts.startKeyWatcher = [&aids] { aids.Start(); };
+  aids.WireGestures(parts.seams);
+  parts.onInstallLastClickedHook = [&aids] { aids.InstallLastClickedHook(); };
+  parts.onShowMatches = [&aids] { aids.ShowMatches(); };
 
   std::unique_ptr<MainWindow> window = CreateMainWindow(parts);
   shell.SetMainWindow(window.get());
+  aids.SetMainWindow(window.get());
   window->show();
   const int code = app.exec();
 
-  // Workers are never joined and may still hold the shell: release the windows and the
-  // library (closing the database), then end without unwinding what they may still use.
+  // Workers are never joined and may still hold the shell: remove the hooks, release the
+  // windows and the library (closing the database), then end without unwinding what they may
+  // still use.
+  aids.RemoveHooks();
   shell.SetMainWindow(nullptr);
   window.reset();
   store.reset();

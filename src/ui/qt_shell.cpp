@@ -9,6 +9,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/phrase_cards.h"
+#include "ui/match_window/match_window.h"
 #include "ui/notices/input_dialog.h"
 #include "ui/notices/message_dialog.h"
 #include "ui/notices/toast.h"
@@ -23,8 +26,12 @@ QtShell::~QtShell() {
   delete toast_;
 }
 
-void QtShell::SetMainWindow(QWidget* window) {
+void QtShell::SetMainWindow(velquo::MainWindow* window) {
   mainWindow_ = window;
+}
+
+void QtShell::SetMatchWindow(velquo::MatchWindow* window) {
+  matchWindow_ = window;
 }
 
 void QtShell::Post(std::function<void()> task) {
@@ -131,6 +138,106 @@ std::vector<WindowId> QtShell::OwnWindows() {
     }
   });
   return windows;
+}
+
+namespace {
+
+WindowId IdOf(QWidget* window) {
+  return window ? static_cast<WindowId>(window->internalWinId()) : 0;
+}
+
+Rect RectOf(const QRect& r) {
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+QRect QRectOf(const Rect& r) {
+  return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+}  // namespace
+
+WindowId QtShell::MainWindow() {
+  WindowId id = 0;
+  RunAndWait([&] { id = IdOf(mainWindow_); });
+  return id;
+}
+
+Rect QtShell::MainWindowRect() {
+  Rect rect;
+  RunAndWait([&] {
+    if (mainWindow_) rect = RectOf(mainWindow_->geometry());
+  });
+  return rect;
+}
+
+void QtShell::SetMainWindowRect(const Rect& rect) {
+  Post([this, rect] {
+    if (mainWindow_) mainWindow_->setGeometry(QRectOf(rect));
+  });
+}
+
+bool QtShell::MainWindowVisible() {
+  bool visible = false;
+  RunAndWait([&] { visible = mainWindow_ && mainWindow_->isVisible(); });
+  return visible;
+}
+
+void QtShell::SetMainWindowVisible(bool visible) {
+  Post([this, visible] {
+    if (mainWindow_) mainWindow_->setVisible(visible);
+  });
+}
+
+Point QtShell::PhraseListOrigin() {
+  Point origin;
+  RunAndWait([&] {
+    if (!mainWindow_) return;
+    const QPoint p = mainWindow_->Cards()->mapToGlobal(QPoint(0, 0));
+    origin = {p.x(), p.y()};
+  });
+  return origin;
+}
+
+void QtShell::SetPhraseListMoveCursor(bool move) {
+  Post([this, move] {
+    if (!mainWindow_) return;
+    QWidget* viewport = mainWindow_->Cards()->viewport();
+    if (move) {
+      viewport->setCursor(Qt::SizeAllCursor);
+    } else {
+      viewport->unsetCursor();
+    }
+  });
+}
+
+void QtShell::ShowDragCard(const DragCard& card) {
+  Post([this, card] {
+    if (mainWindow_) mainWindow_->ShowDragCard(card);
+  });
+}
+
+void QtShell::RestoreFromDragCard(const Rect& saved) {
+  Post([this, saved] {
+    if (mainWindow_) mainWindow_->RestoreFromDragCard(QRectOf(saved));
+  });
+}
+
+WindowId QtShell::MatchWindow() {
+  WindowId id = 0;
+  RunAndWait([&] { id = IdOf(matchWindow_); });
+  return id;
+}
+
+void QtShell::HideMatchWindow() {
+  Post([this] {
+    if (matchWindow_) matchWindow_->hide();
+  });
+}
+
+void QtShell::CloseMatchWindow() {
+  Post([this] {
+    if (matchWindow_) matchWindow_->close();
+  });
 }
 
 }  // namespace velquo

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace velquo {
 
+class MainWindow;
+class MatchWindow;
 class Toast;
 
 // The Shell port drawn with our toolkit. Every call may come from any thread: work is carried
@@ -22,7 +24,9 @@ class QtShell : public Shell {
   ~QtShell() override;
 
   // Owner of dialogs whose request names no owner.
-  void SetMainWindow(QWidget* window);
+  void SetMainWindow(velquo::MainWindow* window);
+  // The match results window while it exists (it deletes itself when closed).
+  void SetMatchWindow(velquo::MatchWindow* window);
   Toast* CurrentToast() const { return toast_; }
 
   void ShowToast(std::string_view kind, std::string_view text, int size = 0) override;
@@ -34,6 +38,18 @@ class QtShell : public Shell {
   void ShowInFolder(const std::string& path) override;
   bool OpenAddress(const std::string& url) override;
   std::vector<WindowId> OwnWindows() override;
+  WindowId MainWindow() override;
+  Rect MainWindowRect() override;
+  void SetMainWindowRect(const Rect& rect) override;
+  bool MainWindowVisible() override;
+  void SetMainWindowVisible(bool visible) override;
+  Point PhraseListOrigin() override;
+  void SetPhraseListMoveCursor(bool move) override;
+  void ShowDragCard(const DragCard& card) override;
+  void RestoreFromDragCard(const Rect& saved) override;
+  WindowId MatchWindow() override;
+  void HideMatchWindow() override;
+  void CloseMatchWindow() override;
 
  private:
   // Runs `task` on the UI thread: at once when already there, otherwise queued.
@@ -43,7 +59,8 @@ class QtShell : public Shell {
   QWidget* OwnerOf(WindowId owner) const;
 
   QObject context_;  // lives on the UI thread; queued work runs in its name
-  QPointer<QWidget> mainWindow_;
+  QPointer<velquo::MainWindow> mainWindow_;
+  QPointer<velquo::MatchWindow> matchWindow_;
   Toast* toast_;
 };
 

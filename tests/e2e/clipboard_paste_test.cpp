@@ -29,15 +29,6 @@ auto OnWorker(F work) -> decltype(work()) {
   return result.get();
 }
 
-std::map<std::string, std::string> FormatsOf(const std::vector<std::string>& pasteLine) {
-  std::map<std::string, std::string> formats;
-  for (std::size_t i = 1; i < pasteLine.size(); ++i) {
-    std::size_t eq = pasteLine[i].rfind('=');  // names may hold "=", hex never
-    formats[pasteLine[i].substr(0, eq)] = pasteLine[i].substr(eq + 1);
-  }
-  return formats;
-}
-
 class ClipboardPasteTest : public ::testing::Test {
  protected:
   // Starts a chat client, gives it the focus and waits until it has it.
@@ -90,7 +81,7 @@ TEST_F(ClipboardPasteTest, AWeChatPayloadSetFromAWorkerArrivesByteForByte) {
   });
   EXPECT_TRUE(fetched);
 
-  std::map<std::string, std::string> formats = FormatsOf(WaitForPaste(*chat));
+  std::map<std::string, std::string> formats = PastedFormats(WaitForPaste(*chat));
   // The registered format is an X selection target of exactly that name.
   ASSERT_TRUE(formats.contains("WeChat_RichEdit_Format"));
   EXPECT_EQ(formats["WeChat_RichEdit_Format"], Hex(payload));
@@ -111,7 +102,7 @@ TEST_F(ClipboardPasteTest, FilesAreOfferedAsAUriList) {
   ASSERT_TRUE(
       clipboard_.Set({.text = {}, .files = {"/tmp/报价 单.xlsx", "/tmp/b.png"}, .formats = {}}));
   PressCtrlV();
-  std::map<std::string, std::string> formats = FormatsOf(WaitForPaste(*chat));
+  std::map<std::string, std::string> formats = PastedFormats(WaitForPaste(*chat));
   EXPECT_EQ(formats["text/uri-list"],
             Hex("file:///tmp/%E6%8A%A5%E4%BB%B7%20%E5%8D%95.xlsx\r\nfile:///tmp/b.png\r\n"));
   EXPECT_EQ(formats["x-special/gnome-copied-files"],

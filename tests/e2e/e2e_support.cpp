@@ -136,4 +136,31 @@ bool Agent(const std::vector<std::string>& args, std::string* out) {
   return Run(argv, out) == 0;
 }
 
+WindowId FindByClass(const std::string& className) {
+  std::string out;
+  if (!Agent({"search", "--class", "^" + className + "$"}, &out) || out.empty()) return 0;
+  return std::stoull(out);
+}
+
+Rect ClientRect(WindowId w) {
+  std::string out;
+  if (!Agent({"getwindowgeometry", "--shell", std::to_string(w)}, &out)) return {};
+  auto field = [&](const std::string& name) {
+    const std::size_t at = out.find(name + "=");
+    return at == std::string::npos ? 0 : std::stoi(out.substr(at + name.size() + 1));
+  };
+  const int x = field("X");
+  const int y = field("Y");
+  return {x, y, x + field("WIDTH"), y + field("HEIGHT")};
+}
+
+std::map<std::string, std::string> PastedFormats(const std::vector<std::string>& pasteLine) {
+  std::map<std::string, std::string> formats;
+  for (std::size_t i = 1; i < pasteLine.size(); ++i) {
+    const std::size_t eq = pasteLine[i].rfind('=');  // names may hold "=", hex never
+    formats[pasteLine[i].substr(0, eq)] = pasteLine[i].substr(eq + 1);
+  }
+  return formats;
+}
+
 }  // namespace velquo::e2e

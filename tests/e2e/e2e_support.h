@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,5 +74,12 @@ std::filesystem::path TempDir();
 std::string Hex(const std::string& bytes);
 // xdotool, acting as the agent; false when it failed.
 bool Agent(const std::vector<std::string>& args, std::string* out = nullptr);
+
+// The first window whose WM_CLASS class is `className`; 0 while there is none.
+WindowId FindByClass(const std::string& className);
+// A window's client area on the screen; empty when it is gone.
+Rect ClientRect(WindowId w);
+// The formats of a chat client's "paste" line: name → hex bytes.
+std::map<std::string, std::string> PastedFormats(const std::vector<std::string>& pasteLine);
 
 }  // namespace velquo::e2e

@@ -19,13 +19,6 @@ std::string Output(const std::vector<std::string>& argv) {
   return out;
 }
 
-// The first window whose WM_CLASS class is `className`; 0 while there is none.
-WindowId FindByClass(const std::string& className) {
-  std::string out;
-  if (!Agent({"search", "--class", "^" + className + "$"}, &out) || out.empty()) return 0;
-  return std::stoull(out);
-}
-
 // "RRGGBB" of a pixel of a PNG file.
 std::string PixelAt(const std::filesystem::path& png, int x, int y) {
   std::string out =

@@ -53,7 +53,7 @@ MainWindow::MainWindow(PhraseStore& store, Shell& shell, IconCache* icons, const
   connect(Frame(), &FrameBar::buttonLeft, this, [this] { shell_.CloseToast(); });
 
   resize(kClientWidth, kClientHeight);
-  setMinimumSize(kClientWidth, 260);
+  setMinimumSize(kClientWidth, kMinimumHeight);
   SetResizable(true);
 
   bar_ = new CategoryBar(palette_, this);
@@ -231,10 +231,24 @@ void MainWindow::OnCardDoubleClicked(int card) {
     seams_.cardDoubleClicked(card);
     return;
   }
+  EditCard(card);
+}
+
+void MainWindow::EditCard(int card) {
+  if (card < 0 || card >= cards_->Count()) return;
   cards_->SetSelected(card);
   phraseContextId_ = cards_->PhraseIdAt(card);
   phraseContextIndex_ = card + 1;
   OpenEditor(EditorRequest::kChange);
+}
+
+std::optional<Phrase> MainWindow::PhraseOfCard(int card) const {
+  if (card < 0 || card >= cards_->Count()) return std::nullopt;
+  const int id = cards_->PhraseIdAt(card);
+  for (Phrase& phrase : store_.Phrases()) {
+    if (phrase.id == id) return std::move(phrase);
+  }
+  return std::nullopt;
 }
 
 // ---- Commands ----

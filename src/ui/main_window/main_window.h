@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
+#include <optional>
 #include <string>
 
 #include "ui/main_window/card_icons.h"
 #include "ui/main_window/editor_request.h"
 #include "ui/main_window/main_window_seams.h"
 #include "ui/main_window/use_counter.h"
+#include "store/records.h"
 #include "ui/toolkit/palette.h"
 #include "ui/toolkit/skinned_window.h"
 
@@ -22,6 +25,7 @@ class PhraseCards;
 class PhraseStore;
 class PopupMenu;
 class Shell;
+struct DragCard;
 
 // The agent's working surface: the category chips above, the phrase cards of the selected
 // category below, and every command that manages them.
@@ -30,6 +34,7 @@ class MainWindow : public SkinnedWindow {
  public:
   static constexpr int kClientWidth = 320;
   static constexpr int kClientHeight = 600;
+  static constexpr int kMinimumHeight = 260;
   static constexpr char kTitle[] = "Velquo";
   // Frame buttons.
   static constexpr int kHideButton = 2;
@@ -62,6 +67,17 @@ class MainWindow : public SkinnedWindow {
   void OpenEditor(const std::string& mode);
 
   void SetOnTop(bool on);
+
+  // While a phrase is dragged the window shrinks into a card of it that follows the pointer;
+  // at the drop it is put back at `saved` as it was.
+  void ShowDragCard(const DragCard& card);
+  void RestoreFromDragCard(const QRect& saved);
+  bool ShowingDragCard() const { return showingDragCard_; }
+
+  // Opens a card's phrase in the editor in change mode.
+  void EditCard(int card);
+  // The phrase a card shows; none when the card or its phrase is gone.
+  std::optional<Phrase> PhraseOfCard(int card) const;
 
   CategoryBar* Bar() const { return bar_; }
   PhraseCards* Cards() const { return cards_; }
@@ -113,6 +129,8 @@ class MainWindow : public SkinnedWindow {
   int phraseContextId_ = 0;
   int phraseContextIndex_ = 0;  // 1-based
   EditorRequest editorRequest_;
+  bool showingDragCard_ = false;
+  QString savedTitle_;
 };
 
 }  // namespace velquo

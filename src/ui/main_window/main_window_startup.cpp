@@ -39,7 +39,7 @@ class StartUpErrorNotice : public QObject {
 }  // namespace
 
 std::unique_ptr<MainWindow> CreateMainWindow(StartupParts& parts) {
-  // The CapsLock watcher of word-selection matching comes first once that feature exists.
+  if (parts.startKeyWatcher) parts.startKeyWatcher();
   if (parts.resetSwitches) parts.resetSwitches();
 
   auto window = std::make_unique<MainWindow>(parts.store, parts.shell, parts.icons,

@@ -22,6 +22,8 @@ struct StartupParts {
   Shell& shell;
   IconCache* icons = nullptr;
   std::filesystem::path dataDir;
+  // Starts the CapsLock watcher of word-selection matching.
+  std::function<void()> startKeyWatcher;
   // Puts the five switches back to their start values (drag input and post-action on, the
   // rest off).
   std::function<void()> resetSwitches;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/main_window/main_window_seams.h"
+
+namespace velquo {
+
+class IconCache;
+class MainWindow;
+class PhraseStore;
+class QtShell;
+class QtUiThread;
+class SelectionMatcher;
+class DockController;
+struct SwitchSettings;
+
+// The real desktop's ports (X11 and Qt) and the behaviour built on them: paste delivery, drag
+// and double-click input, word-selection matching, docking and the match results window.
+class InputAids {
+ public:
+  InputAids(PhraseStore& store, QtShell& shell, QtUiThread& ui, SwitchSettings& switches,
+            IconCache* icons);
+  ~InputAids();  // removes every hook
+
+  // Fills the gesture seams of the main window, which must be handed over with SetMainWindow
+  // before the first gesture.
+  void WireGestures(MainWindowSeams& seams);
+  void SetMainWindow(MainWindow* window);
+
+  // At start-up: watch CapsLock.
+  void Start();
+  // The main window's private messages 1002 and 1004.
+  void InstallLastClickedHook();
+  void ShowMatches();
+  // Before the program ends: no hook may outlive the windows.
+  void RemoveHooks();
+
+  // What the settings, editor and tray reach.
+  SelectionMatcher& Selection();
+  DockController& Docking();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> p_;
+};
+
+}  // namespace velquo

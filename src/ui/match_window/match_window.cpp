@@ -1,0 +1,100 @@
+#include "ui/match_window/match_window.h"
+
+#include "content/markup.h"
+#include "platform/shell.h"
+#include "ui/toolkit/card_list.h"
+#include "ui/toolkit/frame_bar.h"
+#include "ui/toolkit/skin.h"
+
+namespace velquo {
+
+namespace {
+
+constexpr int kBarHeight = 40;
+const QRect kListRect(11, 46, 298, 360);
+constexpr int kTitle = 0;
+constexpr int kContent = 1;
+constexpr int kIcon = 2;
+constexpr int kCount = 3;
+
+CardTemplate RowLayout() {
+  CardTemplate card;
+  card.Add(CardElement::Text(QRect(18, 8, 150, 25), 13, true));
+  card.Add(CardElement::Text(QRect(18, 33, 260, 20)));
+  card.Add(CardElement::Image(QRect(240, 8, 18, 18)));
+  card.Add(CardElement::Text(QRect(260, 8, 30, 20), 12));
+  return card;
+}
+
+}  // namespace
+
+MatchWindow::MatchWindow(Shell& shell, IconCache* icons, const Palette& palette, Deliver deliver)
+    : SkinnedWindow(QStringLiteral("SoWindow"), kBarHeight),
+      shell_(shell),
+      palette_(palette),
+      icons_(icons),
+      deliver_(std::move(deliver)),
+      results_(std::make_shared<MatchResultSet>()) {
+  setWindowTitle(QStringLiteral("匹配结果"));
+  Frame()->SetTitle(QStringLiteral("匹配结果"));
+  Frame()->SetIcon(skin::Picture(QStringLiteral("program"), 24));
+  resize(kWidth, kHeight);
+  // Beside the always-on-top main window the pop-up must not open underneath it.
+  SetStaysOnTop(true);
+
+  list_ = new CardList(CardList::Look::Cards, this);
+  list_->setObjectName(QString::fromUtf8(kListName));
+  list_->setGeometry(kListRect);
+  list_->SetItemSize(QSize(0, 60));
+
+  connect(list_, &CardList::itemClicked, this, [this](int row) {
+    if (row < 0 || row >= results_->Count()) return;
+    shell_.CloseToast();
+    if (deliver_) deliver_(results_->matches[row]);
+  });
+  connect(list_, &CardList::itemEntered, this, [this](int row) {
+    if (row < 0 || row >= results_->Count()) return;
+    const MatchEntry& entry = results_->matches[row];
+    shell_.ShowToast(notice::kPlain, SummaryText(entry.content, entry.file), 300);
+  });
+  connect(list_, &CardList::itemLeft, this, [this] { shell_.CloseToast(); });
+}
+
+void MatchWindow::ShowResults(std::shared_ptr<const MatchResultSet> results, QPoint at) {
+  results_ = results ? std::move(results) : std::make_shared<MatchResultSet>();
+  Fill();
+  const QString caption = QString::fromStdString(results_->keyword) + QStringLiteral(" 匹配结果") +
+                          QString::number(results_->Count()) + QStringLiteral("条");
+  Frame()->SetTitle(caption);
+  setWindowTitle(caption);
+  move(at);
+  show();
+  raise();
+}
+
+void MatchWindow::Fill() {
+  list_->SetRedrawSuspended(true);
+  list_->Clear();
+  if (!list_->HasTemplate()) list_->SetTemplate(RowLayout());
+  const QColor titleColour = skin::Argb(palette_[4]);
+  const QColor contentColour = skin::Argb(palette_[1]);
+  const QColor countColour = skin::Argb(palette_[2]);
+  icons_.BeginFill();
+  for (const MatchEntry& entry : results_->matches) {
+    const int row = list_->Append(0);
+    list_->SetElementText(row, kTitle, QString::fromStdString(entry.title));
+    list_->SetElementColour(row, kTitle, titleColour);
+    list_->SetElementText(row, kContent, QString::fromStdString(entry.content));
+    list_->SetElementColour(row, kContent, contentColour);
+    const int files = CountAttachments(entry.file);
+    if (files > 0) {
+      list_->SetElementImage(row, kIcon, icons_.For(FirstAttachment(entry.file)));
+      list_->SetElementText(row, kCount, QString::number(files));
+      list_->SetElementColour(row, kCount, countColour);
+    }
+  }
+  list_->SetRedrawSuspended(false);
+  list_->SetSelected(list_->Count() > 0 ? 0 : -1);
+}
+
+}  // namespace velquo
