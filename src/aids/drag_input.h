@@ -66,6 +66,8 @@ class DragInput {
   void OnDragEvent(const MouseEvent& event);
   void FollowTick();
   void PointerTick();
+  // The pointer is over the left part of the list, where a press starts a drag.
+  bool InDragZone();
 
   Ports p_;
   Seams s_;
