@@ -166,6 +166,27 @@ TEST_F(DragInputTest, ADragSuspendsSelectionMatchingOnlyWhenItIsOn) {
   }
 }
 
+// A desktop that refuses a global hook.
+class RefusingHook : public GlobalMouseHook {
+ public:
+  bool Install(Callback) override { return false; }
+  void Remove() override {}
+  bool Installed() const override { return false; }
+};
+
+TEST_F(DragInputTest, WithoutAWayToSeeTheReleaseThePressStaysAPlainClick) {
+  RefusingHook refusing;
+  DragInput input{{switches_, shell_, windows_, targets_, refusing, lastClickedHook_, pointerTimer_,
+                   followTimer_},
+                  RecordingSeams()};
+  switches_.selectionMatching = true;
+  input.PressOnRow(phrase_, 10);
+  EXPECT_FALSE(input.Dragging());
+  EXPECT_FALSE(shell_.CurrentWindows().dragCardShown);
+  EXPECT_FALSE(followTimer_.Active());
+  EXPECT_EQ(log_, (std::vector<std::string>{"suspend", "resume"}));
+}
+
 TEST_F(DragInputTest, ASecondPressDuringADragKeepsTheSavedGeometry) {
   input_.PressOnRow(phrase_, 10);
   input_.PressOnRow(phrase_, 10);
