@@ -43,6 +43,8 @@ class DockController {
 
  private:
   void OnWindowEvent(const WindowEvent& event);
+  // Our windows and message boxes: a click into them never hides the main window.
+  bool IsOwnWindow(WindowId root);
 
   Ports p_;
 };

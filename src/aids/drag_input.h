@@ -47,7 +47,8 @@ class DragInput {
   // Phrase list events (UI thread).
   void RowEntered(const PhraseToDeliver& phrase);
   void RowLeft();
-  // `xInList` is the press point's x from the list's left edge.
+  // `xInList` is the press point's x from the list's left edge. Ignored while a drag is on;
+  // a press whose release cannot be watched (no drag hook) stays an ordinary click.
   void PressOnRow(const PhraseToDeliver& phrase, int xInList);
   void DoubleClickOnRow(int card, const PhraseToDeliver& phrase);
   void ListHovered(bool inside);
@@ -66,6 +67,8 @@ class DragInput {
   void OnDragEvent(const MouseEvent& event);
   void FollowTick();
   void PointerTick();
+  // The pointer is over the left part of the list, where a press starts a drag.
+  bool InDragZone();
 
   Ports p_;
   Seams s_;
