@@ -11,11 +11,13 @@
 #include "content/icon_cache.h"
 #include "platform/fake/fake_shell.h"
 #include "platform/icon_source.h"
+#include "platform/shell.h"
 #include "store/phrase_store.h"
 #include "ui/main_window/category_bar.h"
 #include "ui/main_window/divider.h"
 #include "ui/main_window/main_window_startup.h"
 #include "ui/main_window/phrase_cards.h"
+#include "ui/toolkit/card_list.h"
 #include "ui/toolkit/frame_bar.h"
 #include "ui/toolkit/image_button.h"
 #include "ui/toolkit/popup_menu.h"
@@ -521,6 +523,42 @@ class MainWindowTest : public QObject {
                Qt::LeftButton);
     QVERIFY(!divider->Dragging());
     QCOMPARE(divider->y(), 156);
+  }
+
+  void theDragCardShrinksTheWholeWindowBelowItsMinimumAndTheDropPutsItBack() {
+    Start();
+    const QRect before(40, 30, 320, 600);
+    Window().setGeometry(before);
+    DragCard card;
+    card.caption = "拖放到输入框位置";
+    card.text = "一段较长的话术内容，需要两行才能放下，拖到输入框里";
+    card.firstAttachment = "/tmp/a.png";
+    card.attachments = 2;
+    card.windowHeight = 170;
+    card.listHeight = 140;
+    card.rowHeight = 90;
+    card.textHeight = 50;
+    Window().ShowDragCard(card);
+
+    QCOMPARE(Window().size(), QSize(320, 170));
+    QVERIFY(!Window().Cards()->isVisible() && !Window().Bar()->isVisible());
+    QVERIFY(Window().Frame()->Title().isEmpty());
+    QVERIFY(!Window().Frame()->Button(MainWindow::kPinButton)->isVisible());
+    CardList* drag = Window().DragCards();
+    QVERIFY(drag->isVisible());
+    QCOMPARE(drag->Count(), 1);
+    QCOMPARE(drag->height(), 140);
+    QCOMPARE(drag->ElementText(0, 0), QStringLiteral("拖放到输入框位置"));
+    QCOMPARE(drag->ElementText(0, 3), QStringLiteral("2"));
+    QCOMPARE(drag->Template().elements[1].rect.height(), 50);
+
+    Window().RestoreFromDragCard(before);
+    QCOMPARE(Window().geometry(), before);
+    QVERIFY(Window().Cards()->isVisible() && Window().Bar()->isVisible());
+    QVERIFY(!drag->isVisible());
+    QCOMPARE(Window().Frame()->Title(), QStringLiteral("Velquo"));
+    QVERIFY(Window().Frame()->Button(MainWindow::kPinButton)->isVisible());
+    QCOMPARE(Window().minimumSize(), QSize(320, 260));
   }
 };
 
