@@ -141,6 +141,9 @@ void InputAids::SetMainWindow(MainWindow* window) {
 
 void InputAids::Start() {
   p_->selection.StartKeyWatcher();
+  // The pointer starts outside the phrase list: without this, the clicks of an agent who has
+  // not yet passed over the list would be lost, and the first double-click would go nowhere.
+  p_->drag.InstallLastClickedHook();
 }
 
 void InputAids::InstallLastClickedHook() {

@@ -28,7 +28,7 @@ class InputAids {
   void WireGestures(MainWindowSeams& seams);
   void SetMainWindow(MainWindow* window);
 
-  // At start-up: watch CapsLock.
+  // At start-up: watch CapsLock and the clicks into other applications.
   void Start();
   // The main window's private messages 1002 and 1004.
   void InstallLastClickedHook();
