@@ -6,6 +6,7 @@
 
 #include "common/scope_exit.h"
 #include "common/serial_worker.h"
+#include "content/chat_format.h"
 #include "delivery/keys.h"
 #include "delivery/switch_settings.h"
 #include "delivery/target_apps.h"
@@ -36,12 +37,6 @@ constexpr auto kCopyWait = 100ms;
 
 constexpr std::string_view kOnNotice = "划词搜索已开启";
 constexpr std::string_view kOffNotice = "划词搜索已关闭";
-
-bool SetText(Clipboard& clipboard, std::string text) {
-  ClipboardContent content;
-  content.text = std::move(text);
-  return clipboard.Set(content);
-}
 
 }  // namespace
 
@@ -108,10 +103,10 @@ void SelectionMatcher::OnMouse(const MouseEvent& event) {
 void SelectionMatcher::CopyAndSearch() {
   std::this_thread::sleep_for(kSelectionSettle);
   std::string saved = p_.clipboard.Text().value_or("");
-  if (!saved.empty()) SetText(p_.clipboard, "");
+  if (!saved.empty()) TextToClipboard(p_.clipboard, "");
   // The agent's text comes back however the copy or the search ends.
   ScopeExit restore([&] {
-    if (!saved.empty()) SetText(p_.clipboard, saved);
+    if (!saved.empty()) TextToClipboard(p_.clipboard, saved);
   });
   std::uint64_t cleared = p_.clipboard.ChangeCount();
   PressWithCtrl(p_.input, vk::kC);

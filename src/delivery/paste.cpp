@@ -35,12 +35,6 @@ constexpr std::string_view kOfferButtons = "添加&&取消";
 constexpr std::string_view kClipboardBusy = "剪贴板不可用，短语未粘贴";
 constexpr std::string_view kTargetGone = "找不到要粘贴的窗口，短语未粘贴";
 
-bool SetText(Clipboard& clipboard, std::string_view text) {
-  ClipboardContent content;
-  content.text = std::string(text);
-  return clipboard.Set(content);
-}
-
 std::string FilesOf(const PhraseToDeliver& phrase) {
   return "\r\n" + phrase.fileColumn;
 }
@@ -49,13 +43,13 @@ std::string FilesOf(const PhraseToDeliver& phrase) {
 
 bool PasteDelivery::PrepareClipboard(std::string_view text, std::string_view files,
                                      std::string_view targetClass) {
-  bool ok = SetText(p_.clipboard, text);
+  bool ok = TextToClipboard(p_.clipboard, text);
   if (text.empty()) ok = FilesToClipboard(p_.clipboard, files);
   AppKind kind = KindOf(targetClass);
   if (kind.empty()) return ok;
   std::string markup = std::string(text) + std::string(files);
   // Without the chat format the text still arrives; the attachments do not.
-  return ToChatFormat(p_.clipboard, kind, markup) || SetText(p_.clipboard, text);
+  return ToChatFormat(p_.clipboard, kind, markup) || TextToClipboard(p_.clipboard, text);
 }
 
 void PasteDelivery::DeliverFromList(const PhraseToDeliver& phrase) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/serial_worker.h"
+#include "content/chat_format.h"
 #include "delivery/switch_settings.h"
 #include "delivery/target_apps.h"
 #include "platform/fake/fake_clipboard.h"
@@ -83,12 +84,6 @@ class SelectionMatcherTest : public ::testing::Test {
             shell_,
             lane_,
             [this] { return now_; }};
-  }
-
-  void SetClipboardText(std::string text) {
-    ClipboardContent content;
-    content.text = std::move(text);
-    clipboard_.Set(content);
   }
 
   // A press at `from` and a release at `to`, as the hook sees them; then every copy it
@@ -263,7 +258,7 @@ TEST_F(SelectionMatcherTest, OnlyADragFromAListedApplicationCopies) {
 
 TEST_F(SelectionMatcherTest, TheCopiedSelectionIsSearchedAndTheAgentsTextComesBack) {
   matcher_.SetEnabled(true);
-  SetClipboardText("客户的订单号");
+  TextToClipboard(clipboard_, "客户的订单号");
   input_.selection = "  蓝鲸退款\r\n";
 
   Drag({100, 100}, {300, 100});
@@ -278,7 +273,7 @@ TEST_F(SelectionMatcherTest, TheCopiedSelectionIsSearchedAndTheAgentsTextComesBa
 
 TEST_F(SelectionMatcherTest, TheAgentsTextComesBackWhenNothingIsCopiedOrFound) {
   matcher_.SetEnabled(true);
-  SetClipboardText("客户的订单号");
+  TextToClipboard(clipboard_, "客户的订单号");
 
   input_.selection.reset();  // the application copies nothing
   Drag({100, 100}, {300, 100});
@@ -304,7 +299,7 @@ TEST_F(SelectionMatcherTest, TheAgentsTextComesBackWhenTheSearchFails) {
   PhraseSearch failing(unreadable, shell_, ui_);
   SelectionMatcher matcher(Ports(failing));
   matcher.SetEnabled(true);
-  SetClipboardText("客户的订单号");
+  TextToClipboard(clipboard_, "客户的订单号");
   input_.selection = "蓝鲸退款";
 
   Drag({100, 100}, {300, 100});
@@ -329,7 +324,7 @@ TEST_F(SelectionMatcherTest, AClipboardWithoutTextIsLeftWithTheSelection) {
 
 TEST_F(SelectionMatcherTest, TwoQuickSelectionsCopyOneAfterTheOther) {
   matcher_.SetEnabled(true);
-  SetClipboardText("客户的订单号");
+  TextToClipboard(clipboard_, "客户的订单号");
   input_.selection = "蓝鲸退款";
 
   hook_.Fire({Kind::LeftDown, {100, 100}});
