@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/geometry.h"
 #include "platform/global_mouse_hook.h"
@@ -15,6 +16,7 @@ class PhraseSearch;
 class SerialWorker;
 class Shell;
 class TargetApps;
+class WindowSystem;
 struct SwitchSettings;
 
 // Word-selection matching: CapsLock pressed twice turns it on or off; while on, text selected
@@ -27,6 +29,7 @@ class SelectionMatcher {
     GlobalMouseHook& hook;
     KeyWatcher& keys;
     TargetApps& targets;
+    WindowSystem& windows;
     Clipboard& clipboard;
     InputSynth& input;
     PhraseSearch& search;
@@ -64,9 +67,10 @@ class SelectionMatcher {
   void CopyAndSearch();
 
   Ports p_;
-  std::int64_t lastKeyTime_ = 0;
-  Point pressPoint_;
-  bool pressed_ = false;
+  // The last CapsLock notification that did not toggle; none before the first.
+  std::optional<std::int64_t> lastKeyTime_;
+  // Where the last press recorded as a selection source was; none before the first.
+  std::optional<Point> pressPoint_;
 };
 
 }  // namespace velquo

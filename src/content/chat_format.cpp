@@ -109,6 +109,12 @@ bool ToChatFormat(Clipboard& clipboard, std::string_view kind, std::string_view 
   return clipboard.Set(content);
 }
 
+bool TextToClipboard(Clipboard& clipboard, std::string_view text) {
+  ClipboardContent content;
+  content.text = std::string(text);
+  return clipboard.Set(content);
+}
+
 bool FilesToClipboard(Clipboard& clipboard, std::string_view fileColumn) {
   ClipboardContent content;
   content.files = ParseFileColumn("\r\n" + std::string(fileColumn));

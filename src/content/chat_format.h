@@ -24,6 +24,9 @@ std::string BuildChatXml(std::string_view kind, std::string_view markup);
 // the clipboard could not be taken.
 bool ToChatFormat(Clipboard& clipboard, std::string_view kind, std::string_view markup);
 
+// Puts `text` on the clipboard alone, replacing all else.
+bool TextToClipboard(Clipboard& clipboard, std::string_view text);
+
 // Puts the attachments of a file column on the clipboard as a file list, replacing all else.
 bool FilesToClipboard(Clipboard& clipboard, std::string_view fileColumn);
 

@@ -188,4 +188,11 @@ void ReplayCombo(InputSynth& input, std::string_view descriptor) {
   }
 }
 
+void PressWithCtrl(InputSynth& input, int vk) {
+  input.KeyDown(vk::kControl);
+  input.KeyDown(vk);
+  input.KeyUp(vk::kControl);
+  input.KeyUp(vk);
+}
+
 }  // namespace velquo

@@ -40,4 +40,8 @@ void StoreCmd(PhraseStore& store, int appId, std::string_view descriptor);
 // are skipped. Descriptors of more than three names press nothing.
 void ReplayCombo(InputSynth& input, std::string_view descriptor);
 
+// Ctrl with one key, as the clipboard shortcuts are pressed: Ctrl down, the key down, Ctrl
+// up, the key up.
+void PressWithCtrl(InputSynth& input, int vk);
+
 }  // namespace velquo

@@ -68,6 +68,14 @@ class PasteDelivery {
   void AfterPaste(const TargetRecord& target, bool offer);
 
  private:
+  // PrepareClipboard for a phrase, telling the agent when the clipboard could not be taken.
+  bool Prepare(const PhraseToDeliver& phrase, std::string_view targetClass);
+  // Focuses the target and pastes there; false (with a notice) when nothing was pasted.
+  bool PasteByKeyboard(const PhraseToDeliver& phrase, const TargetRecord& target);
+  TargetRecord DropTargetAt(Point drop);
+  // Whether `w` belongs to one of the program's own top-level windows.
+  bool IsOwnWindow(WindowId w);
+
   Ports p_;
 };
 

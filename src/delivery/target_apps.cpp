@@ -89,20 +89,23 @@ TargetRecord TargetApps::LastClicked() const {
 }
 
 bool TargetApps::RecordSelectionSource(WindowId root) {
-  // Text selected in our own windows is never a keyword. Message boxes are not excluded here:
-  // they hold no selectable text.
-  static constexpr std::string_view kOwnClasses[] = {"SoWindow", "SetingWindow", "EditWindow",
-                                                     "SuspensionWindow"};
+  if (IsOwnSelectionWindow(root)) return false;
   TargetRecord record = Describe(root);
-  if (std::ranges::find(kOwnClasses, record.className) != std::end(kOwnClasses)) return false;
-  if (record.className == "MainWindow") {
-    std::vector<WindowId> own = shell_.OwnWindows();
-    if (std::ranges::find(own, root) != own.end()) return false;
-  }
   record.path.clear();
   std::lock_guard lock(mutex_);
   selectionSource_ = std::move(record);
   return true;
+}
+
+bool TargetApps::IsOwnSelectionWindow(WindowId root) {
+  // Message boxes are not among them: they hold no selectable text.
+  static constexpr std::string_view kOwnClasses[] = {"SoWindow", "SetingWindow", "EditWindow",
+                                                     "SuspensionWindow"};
+  std::string className = ClassOf(root);
+  if (std::ranges::find(kOwnClasses, className) != std::end(kOwnClasses)) return true;
+  if (className != "MainWindow") return false;
+  std::vector<WindowId> own = shell_.OwnWindows();
+  return std::ranges::find(own, root) != own.end();
 }
 
 TargetRecord TargetApps::SelectionSource() const {

@@ -77,6 +77,9 @@ class TargetApps {
   // matching) as the selection source, without its path, unless it is our main window or
   // another of our windows known by its class; false when refused.
   bool RecordSelectionSource(WindowId root);
+  // Whether `root` is our main window or another of our windows known by its class, the
+  // windows word-selection matching never takes text from.
+  bool IsOwnSelectionWindow(WindowId root);
   TargetRecord SelectionSource() const;
 
   // Brings a target window to the front with keyboard focus before a keyboard paste.

@@ -14,6 +14,12 @@ struct InputEvent {
   int vk = 0;  // keys only
   Point pos;   // MovePointer only
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
+
+  static InputEvent Down(int vk) { return {Kind::KeyDown, vk, {}}; }
+  static InputEvent Up(int vk) { return {Kind::KeyUp, vk, {}}; }
+  static InputEvent Move(Point p) { return {Kind::MovePointer, 0, p}; }
+  static InputEvent Press() { return {Kind::LeftDown, 0, {}}; }
+  static InputEvent Release() { return {Kind::LeftUp, 0, {}}; }
 };
 
 // Records every synthesised event in order instead of sending it.

@@ -1,0 +1,118 @@
+#include "aids/selection_matcher.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "common/scope_exit.h"
+#include "common/serial_worker.h"
+#include "content/chat_format.h"
+#include "delivery/keys.h"
+#include "delivery/switch_settings.h"
+#include "delivery/target_apps.h"
+#include "platform/clipboard.h"
+#include "platform/input_synth.h"
+#include "platform/key_watcher.h"
+#include "platform/shell.h"
+#include "platform/window_system.h"
+#include "store/phrase_search.h"
+
+namespace velquo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// CapsLock is reported at most this often while held.
+constexpr int kKeyIntervalMs = 250;
+// Two notifications this far apart (both ends included) are a double press.
+constexpr std::int64_t kDoublePressMinMs = 100;
+constexpr std::int64_t kDoublePressMaxMs = 300;
+
+// The application finishes its selection while it handles the release, and nothing tells us
+// when it has; Ctrl+C sent before that copies the old selection or none.
+constexpr auto kSelectionSettle = 80ms;
+// The copy ends as soon as the clipboard changes; an application that does not copy is given
+// up on after this.
+constexpr auto kCopyWait = 100ms;
+
+constexpr std::string_view kOnNotice = "划词搜索已开启";
+constexpr std::string_view kOffNotice = "划词搜索已关闭";
+
+}  // namespace
+
+SelectionMatcher::SelectionMatcher(Ports ports) : p_(std::move(ports)) {}
+
+void SelectionMatcher::StartKeyWatcher() {
+  p_.keys.Install(vk::kCapital, kKeyIntervalMs, [this](int key) { KeyNotification(key); });
+}
+
+void SelectionMatcher::KeyNotification(int key) {
+  if (key != vk::kCapital) return;
+  std::int64_t now = p_.now();
+  if (lastKeyTime_) {
+    std::int64_t since = now - *lastKeyTime_;
+    // The reference stays, so a held key keeps toggling every other notification.
+    if (since >= kDoublePressMinMs && since <= kDoublePressMaxMs) {
+      Toggle();
+      return;
+    }
+  }
+  lastKeyTime_ = now;
+}
+
+void SelectionMatcher::Toggle() {
+  bool on = !p_.switches.selectionMatching;
+  p_.shell.ShowToast(notice::kPlain, on ? kOnNotice : kOffNotice);
+  SetHook(on);
+  p_.switches.selectionMatching = on;
+  if (onToggled) onToggled(on);
+}
+
+void SelectionMatcher::SetEnabled(bool on) {
+  p_.switches.selectionMatching = on;
+  SetHook(on);
+}
+
+void SelectionMatcher::SetHook(bool on) {
+  if (on && !p_.hook.Installed()) {
+    p_.hook.Install([this](const MouseEvent& event) { OnMouse(event); });
+  } else if (!on && p_.hook.Installed()) {
+    p_.hook.Remove();
+  }
+}
+
+void SelectionMatcher::Resume() {
+  if (p_.switches.selectionMatching) SetHook(true);
+}
+
+void SelectionMatcher::OnMouse(const MouseEvent& event) {
+  bool down = event.kind == MouseEvent::Kind::LeftDown;
+  if (!down && event.kind != MouseEvent::Kind::LeftUp) return;
+  WindowId root = p_.windows.RootOwner(p_.windows.WindowAt(event.pos));
+  if (down) {
+    // A press in our own windows is refused and leaves the previous press as it was.
+    if (p_.targets.RecordSelectionSource(root)) pressPoint_ = event.pos;
+    return;
+  }
+  if (!pressPoint_ || event.pos == *pressPoint_) return;  // a click, not a selection
+  if (p_.targets.IsOwnSelectionWindow(root)) return;
+  if (p_.targets.CountKnown(p_.targets.SelectionSource().fileName) < 1) return;
+  p_.lane.Post([this] { CopyAndSearch(); });
+}
+
+void SelectionMatcher::CopyAndSearch() {
+  std::this_thread::sleep_for(kSelectionSettle);
+  std::string saved = p_.clipboard.Text().value_or("");
+  if (!saved.empty()) TextToClipboard(p_.clipboard, "");
+  // The agent's text comes back however the copy or the search ends.
+  ScopeExit restore([&] {
+    if (!saved.empty()) TextToClipboard(p_.clipboard, saved);
+  });
+  std::uint64_t cleared = p_.clipboard.ChangeCount();
+  PressWithCtrl(p_.input, vk::kC);
+  // Without a change nothing was copied, and what the clipboard holds is not the selection.
+  if (!p_.clipboard.WaitForChange(cleared, kCopyWait)) return;
+  p_.search.SearchForSelection(p_.clipboard.Text().value_or(""));
+}
+
+}  // namespace velquo

@@ -1,0 +1,147 @@
+#include "delivery/paste.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "common/serial_worker.h"
+#include "content/chat_format.h"
+#include "delivery/keys.h"
+#include "delivery/switch_settings.h"
+#include "platform/clipboard.h"
+#include "platform/input_synth.h"
+#include "platform/shell.h"
+#include "platform/ui_thread.h"
+#include "platform/window_system.h"
+
+namespace velquo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Bounds of the waits for other programs; each wait ends as soon as its event is seen.
+constexpr auto kFocusWait = 100ms;
+constexpr auto kFetchWait = 500ms;
+// The restored main window may still cover the drop point for the X server; how long, and how
+// often, the drop target is looked for again.
+constexpr auto kDropRetryStep = 5ms;
+constexpr int kDropRetries = 40;
+
+constexpr std::string_view kOfferTitle = "粘贴成功";
+constexpr std::string_view kOfferText =
+    "还可以进一步为此应用添加后置操作，比如粘贴后按下回车键之类...\r\n\r\n添加后不会再弹此提示";
+constexpr std::string_view kOfferButtons = "添加&&取消";
+
+constexpr std::string_view kClipboardBusy = "剪贴板不可用，短语未粘贴";
+constexpr std::string_view kTargetGone = "找不到要粘贴的窗口，短语未粘贴";
+
+std::string FilesOf(const PhraseToDeliver& phrase) {
+  return "\r\n" + phrase.fileColumn;
+}
+
+}  // namespace
+
+bool PasteDelivery::PrepareClipboard(std::string_view text, std::string_view files,
+                                     std::string_view targetClass) {
+  bool ok = TextToClipboard(p_.clipboard, text);
+  if (text.empty()) ok = FilesToClipboard(p_.clipboard, files);
+  AppKind kind = KindOf(targetClass);
+  if (kind.empty()) return ok;
+  std::string markup = std::string(text) + std::string(files);
+  // Without the chat format the text still arrives; the attachments do not.
+  return ToChatFormat(p_.clipboard, kind, markup) || TextToClipboard(p_.clipboard, text);
+}
+
+void PasteDelivery::DeliverFromList(const PhraseToDeliver& phrase) {
+  TargetRecord target = p_.targets.LastClicked();
+  p_.lane.Post([this, phrase, target] {
+    if (PasteByKeyboard(phrase, target)) AfterPaste(target, true);
+  });
+}
+
+void PasteDelivery::DeliverFromMatches(const PhraseToDeliver& phrase) {
+  TargetRecord target = p_.targets.SelectionSource();
+  p_.lane.Post([this, phrase, target] {
+    if (PasteByKeyboard(phrase, target)) AfterPaste(target, false);
+    p_.shell.HideMatchWindow();
+  });
+}
+
+void PasteDelivery::DeliverOnDrop(Point drop, const PhraseToDeliver& phrase) {
+  p_.lane.Post([this, drop, phrase] {
+    TargetRecord target = DropTargetAt(drop);
+    // A drop back onto our own windows pastes nothing: the agent let go where it started.
+    bool pasted = !IsOwnWindow(target.window) && Prepare(phrase, target.className);
+    if (pasted) {
+      p_.input.MovePointer(drop);
+      p_.input.LeftDown();
+      p_.input.LeftUp();
+      // The keys follow at once: the desktop handles synthesised input in order, so the click
+      // has placed the caret before Ctrl+V arrives.
+      PressWithCtrl(p_.input, vk::kV);
+    }
+    // The drag removed both hooks; they come back whether or not anything was pasted.
+    p_.ui.PostMessage(MainMessage::InstallLastClickedHook);
+    if (pasted) AfterPaste(target, true);
+    if (p_.switches.selectionMatching && resumeSelectionMatching) {
+      p_.ui.Post(resumeSelectionMatching);
+    }
+  });
+}
+
+void PasteDelivery::AfterPaste(const TargetRecord& target, bool offer) {
+  if (offer && p_.targets.CountKnown(target.fileName) < 1) {
+    // No pause before the box: the keys are already queued to the target, and the clipboard
+    // keeps answering its fetch while the box is open.
+    MessageRequest request;
+    request.title = kOfferTitle;
+    request.text = kOfferText;
+    request.buttons = kOfferButtons;
+    if (p_.shell.AskMessage(request) == 0) p_.targets.AddApp(target.fileName, target.path);
+    return;
+  }
+  if (!p_.switches.postAction) return;
+  std::string cmd = p_.targets.CmdOf(target.fileName);
+  if (cmd.empty() || cmd == kNoPostAction) return;
+  // The target fetches the pasted content from us after it sees Ctrl+V; a key sent before
+  // that could send the message without it. Past the bound, go ahead anyway.
+  p_.clipboard.WaitUntilFetched(kFetchWait);
+  ReplayCombo(p_.input, cmd);
+}
+
+bool PasteDelivery::Prepare(const PhraseToDeliver& phrase, std::string_view targetClass) {
+  if (PrepareClipboard(phrase.text, FilesOf(phrase), targetClass)) return true;
+  // Ctrl+V now would paste whatever the clipboard held before.
+  p_.shell.ShowToast(notice::kError, kClipboardBusy);
+  return false;
+}
+
+bool PasteDelivery::PasteByKeyboard(const PhraseToDeliver& phrase, const TargetRecord& target) {
+  if (!p_.targets.Activate(target.window)) {
+    // Keys now would go to whatever window has the focus.
+    p_.shell.ShowToast(notice::kError, kTargetGone);
+    return false;
+  }
+  if (!Prepare(phrase, target.className)) return false;
+  p_.windows.WaitUntilActive(target.window, kFocusWait);
+  PressWithCtrl(p_.input, vk::kV);
+  return true;
+}
+
+TargetRecord PasteDelivery::DropTargetAt(Point drop) {
+  TargetRecord target = p_.targets.DropTargetAt(drop);
+  for (int i = 0; i < kDropRetries && IsOwnWindow(target.window); ++i) {
+    // No event tells when the X server has moved the restored main window away.
+    std::this_thread::sleep_for(kDropRetryStep);
+    target = p_.targets.DropTargetAt(drop);
+  }
+  return target;
+}
+
+bool PasteDelivery::IsOwnWindow(WindowId w) {
+  if (w == 0) return false;
+  std::vector<WindowId> own = p_.shell.OwnWindows();
+  return std::ranges::find(own, p_.windows.RootOwner(w)) != own.end();
+}
+
+}  // namespace velquo

@@ -1,0 +1,364 @@
+#include "delivery/paste.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "common/serial_worker.h"
+#include "content/chat_format.h"
+#include "delivery/switch_settings.h"
+#include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_input_synth.h"
+#include "platform/fake/fake_processes.h"
+#include "platform/fake/fake_shell.h"
+#include "platform/fake/fake_ui_thread.h"
+#include "platform/fake/fake_window_system.h"
+#include "store/phrase_store.h"
+#include "support/temp_dir.h"
+#include "support/wait_until.h"
+
+namespace velquo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A clipboard that can refuse the chat formats alone, as when the conversion fails.
+class TestClipboard : public FakeClipboard {
+ public:
+  bool Set(const ClipboardContent& content) override {
+    if (refuseChatFormats && !content.formats.empty()) return false;
+    return FakeClipboard::Set(content);
+  }
+  std::atomic<bool> refuseChatFormats{false};
+};
+
+const std::vector<InputEvent> kCtrlV = {InputEvent::Down(17), InputEvent::Down(86),
+                                        InputEvent::Up(17), InputEvent::Up(86)};
+const std::vector<InputEvent> kEnter = {InputEvent::Down(13), InputEvent::Up(13)};
+
+std::vector<InputEvent> Join(std::initializer_list<std::vector<InputEvent>> parts) {
+  std::vector<InputEvent> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+class PasteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(store_.StartUp(dataDir_.path()));
+    processes_.SetImagePath(100, "/opt/wechat/WeChat");
+    processes_.SetImagePath(200, "/usr/bin/qq");
+    processes_.SetImagePath(300, "/usr/bin/gedit");
+    processes_.SetImagePath(900, "/usr/bin/velquo");
+    wechat_ =
+        windows_.Add({.className = "WeChatMainWndForPC", .pid = 100, .rect = {0, 0, 800, 600}});
+    wechatInput_ = windows_.Add({.parent = wechat_, .rect = {50, 400, 750, 580}});
+    qq_ = windows_.Add({.className = "TXGuiFoundation", .pid = 200, .rect = {800, 0, 1200, 600}});
+    editor_ = windows_.Add({.className = "Gedit", .pid = 300, .rect = {0, 600, 800, 1000}});
+    main_ = windows_.Add({.className = "MainWindow", .pid = 900, .rect = {1200, 0, 1520, 600}});
+    FakeShell::Windows ours;
+    ours.main = main_;
+    ours.match = windows_.Add({.className = "SoWindow", .pid = 900, .rect = {1500, 0, 1820, 425}});
+    ours.matchVisible = true;
+    shell_.SetWindows(ours);
+  }
+
+  // Runs every queued delivery to its end.
+  void Finish() { lane_.WaitIdle(); }
+
+  testing::TempDir dataDir_;
+  PhraseStore store_;
+  FakeWindowSystem windows_;
+  FakeProcesses processes_;
+  FakeShell shell_;
+  FakeUiThread ui_;
+  TestClipboard clipboard_;
+  FakeInputSynth input_;
+  SwitchSettings switches_;
+  TargetApps apps_{windows_, processes_, store_, ui_, shell_};
+  SerialWorker lane_;  // after everything its tasks use, so it stops first
+  PasteDelivery delivery_{{clipboard_, windows_, input_, shell_, ui_, apps_, switches_, lane_}};
+  WindowId wechat_ = 0;
+  WindowId wechatInput_ = 0;
+  WindowId qq_ = 0;
+  WindowId editor_ = 0;
+  WindowId main_ = 0;
+};
+
+TEST_F(PasteTest, TheClipboardGetsTheBestFormTheTargetUnderstands) {
+  const std::string pdf = "\r\n[file=/tmp/offer.pdf]\r\n";
+  struct Case {
+    std::string_view name;
+    std::string text;
+    std::string files;
+    std::string_view targetClass;
+    bool chatFormatFails;
+    std::optional<std::string> wantText;
+    std::vector<std::string> wantFiles;
+    std::string_view wantFormat;  // empty: no named format
+    std::string wantFormatBody;   // the whole document, or a part of it when it ends in "…"
+  } cases[] = {
+      {"text only to WeChat",
+       "你好",
+       "\r\n",
+       "WeChatMainWndForPC",
+       false,
+       "",
+       {},
+       kWeChatFormat,
+       "<WeChatRichEditFormat><EditElement type=\"0\"><![CDATA[你好\r\n]]></EditElement>"
+       "</WeChatRichEditFormat>"},
+      {"text only to QQ",
+       "你好",
+       "\r\n",
+       "TXGuiFoundation",
+       false,
+       "",
+       {},
+       kQqFormat,
+       "<QQRichEditFormat><EditElement type=\"0\"><![CDATA[你好\r\n]]></EditElement>"
+       "</QQRichEditFormat>"},
+      {"files only to an editor",
+       "",
+       pdf,
+       "Gedit",
+       false,
+       std::nullopt,
+       {"/tmp/offer.pdf"},
+       "",
+       ""},
+      {"files only to WeChat",
+       "",
+       pdf,
+       "WeChatMainWndForPC",
+       false,
+       "",
+       {},
+       kWeChatFormat,
+       "<EditElement type=\"3\" filepath=\"/tmp/offer.pdf\" shortcut=\"\" />…"},
+      {"text and files to a browser", "你好", pdf, "Navigator", false, "你好", {}, "", ""},
+      {"failing chat conversion", "你好", pdf, "WeChatMainWndForPC", true, "你好", {}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clipboard_.refuseChatFormats = c.chatFormatFails;
+    EXPECT_TRUE(delivery_.PrepareClipboard(c.text, c.files, c.targetClass));
+    ClipboardContent got = clipboard_.Content();
+    EXPECT_EQ(got.text, c.wantText);
+    EXPECT_EQ(got.files, c.wantFiles);
+    if (c.wantFormat.empty()) {
+      EXPECT_TRUE(got.formats.empty());
+      continue;
+    }
+    ASSERT_EQ(got.formats.size(), 1u);
+    EXPECT_EQ(got.formats[0].first, c.wantFormat);
+    std::string_view want = c.wantFormatBody;
+    if (want.ends_with("…")) {
+      EXPECT_NE(got.formats[0].second.find(want.substr(0, want.size() - 3)), std::string::npos)
+          << got.formats[0].second;
+    } else {
+      EXPECT_EQ(got.formats[0].second, want);
+    }
+  }
+}
+
+TEST_F(PasteTest, ADoubleClickPastesIntoTheApplicationClickedLast) {
+  store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "未设置");
+  ASSERT_TRUE(apps_.RecordLastClicked(wechat_));
+  ASSERT_TRUE(apps_.RecordLastClicked(editor_));
+  ASSERT_TRUE(apps_.RecordLastClicked(wechat_));
+
+  delivery_.DeliverFromList({"你好", ""});
+  Finish();
+
+  EXPECT_EQ(windows_.Activations(), std::vector<WindowId>{wechat_});
+  EXPECT_EQ(input_.Events(), kCtrlV);
+  EXPECT_EQ(clipboard_.Content().formats.size(), 1u);
+  EXPECT_TRUE(shell_.Messages().empty());
+}
+
+TEST_F(PasteTest, AMatchResultPastesIntoTheSelectionSourceWithoutOfferAndHidesTheResults) {
+  ASSERT_TRUE(apps_.RecordLastClicked(editor_));
+  ASSERT_TRUE(apps_.RecordSelectionSource(qq_));
+
+  delivery_.DeliverFromMatches({"你好", ""});
+  Finish();
+
+  EXPECT_EQ(windows_.Activations(), std::vector<WindowId>{qq_});
+  EXPECT_EQ(input_.Events(), kCtrlV);
+  ASSERT_EQ(clipboard_.Content().formats.size(), 1u);
+  EXPECT_EQ(clipboard_.Content().formats[0].first, kQqFormat);
+  EXPECT_TRUE(shell_.Messages().empty());  // qq is not listed, yet no offer
+  EXPECT_FALSE(shell_.CurrentWindows().matchVisible);
+}
+
+TEST_F(PasteTest, ADropClicksAtTheDropPointPastesAndBringsTheHooksBack) {
+  store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "未设置");
+  int resumed = 0;
+  delivery_.resumeSelectionMatching = [&] { ++resumed; };
+  const Point drop{300, 500};
+
+  delivery_.DeliverOnDrop(drop, {"你好", "[file=/tmp/a.png]\r\n"});
+  Finish();
+
+  EXPECT_EQ(input_.Events(),
+            Join({{InputEvent::Move(drop), InputEvent::Press(), InputEvent::Release()}, kCtrlV}));
+  EXPECT_TRUE(windows_.Activations().empty());
+  ASSERT_EQ(clipboard_.Content().formats.size(), 1u);
+  EXPECT_NE(clipboard_.Content().formats[0].second.find("/tmp/a.png"), std::string::npos);
+  EXPECT_EQ(ui_.Messages(), std::vector<MainMessage>{MainMessage::InstallLastClickedHook});
+  EXPECT_EQ(ui_.RunPending(), 0);  // selection matching is off: nothing to resume
+
+  switches_.selectionMatching = true;
+  delivery_.DeliverOnDrop(drop, {"你好", ""});
+  Finish();
+  EXPECT_EQ(ui_.RunPending(), 1);
+  EXPECT_EQ(resumed, 1);
+}
+
+TEST_F(PasteTest, ADropWaitsForTheRestoredMainWindowToLeaveTheDropPoint) {
+  store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "未设置");
+  // The drag card still covers the drop point until the desktop has moved it back.
+  windows_.SetRect(main_, {250, 450, 570, 570});
+  std::thread restore([&] {
+    std::this_thread::sleep_for(30ms);
+    windows_.SetRect(main_, {1200, 0, 1520, 600});
+  });
+  delivery_.DeliverOnDrop({300, 500}, {"你好", ""});
+  Finish();
+  restore.join();
+  EXPECT_EQ(input_.Events().size(), 7u);
+  EXPECT_EQ(clipboard_.Content().formats.at(0).first, kWeChatFormat);
+}
+
+TEST_F(PasteTest, ADropOntoOurOwnWindowPastesNothingButBringsTheHooksBack) {
+  switches_.selectionMatching = true;
+  delivery_.resumeSelectionMatching = [] {};
+  delivery_.DeliverOnDrop({1300, 300}, {"你好", ""});
+  Finish();
+  EXPECT_TRUE(input_.Events().empty());
+  EXPECT_TRUE(shell_.Messages().empty());
+  EXPECT_EQ(ui_.Messages(), std::vector<MainMessage>{MainMessage::InstallLastClickedHook});
+  EXPECT_EQ(ui_.RunPending(), 1);
+}
+
+TEST_F(PasteTest, TheOfferComesUntilTheApplicationIsAdded) {
+  ASSERT_TRUE(apps_.RecordLastClicked(wechat_));
+
+  shell_.AnswerMessage(1);  // 取消
+  delivery_.DeliverFromList({"你好", ""});
+  Finish();
+  ASSERT_EQ(shell_.Messages().size(), 1u);
+  const MessageRequest offer = shell_.Messages()[0];
+  EXPECT_EQ(offer.title, "粘贴成功");
+  EXPECT_EQ(offer.text,
+            "还可以进一步为此应用添加后置操作，比如粘贴后按下回车键之类...\r\n\r\n"
+            "添加后不会再弹此提示");
+  EXPECT_EQ(offer.buttons, "添加&&取消");
+  EXPECT_TRUE(store_.TargetApps().empty());
+  EXPECT_TRUE(ui_.Messages().empty());
+
+  shell_.AnswerMessage(0);  // 添加
+  delivery_.DeliverFromList({"你好", ""});
+  Finish();
+  EXPECT_EQ(shell_.Messages().size(), 2u);
+  ASSERT_EQ(store_.TargetApps().size(), 1u);
+  EXPECT_EQ(store_.TargetApps()[0].name, "WeChat");
+  EXPECT_EQ(store_.TargetApps()[0].path, "/opt/wechat/WeChat");
+  EXPECT_EQ(store_.TargetApps()[0].cmd, "未设置");
+  EXPECT_EQ(ui_.Messages(), std::vector<MainMessage>{MainMessage::OpenSettingsApps});
+
+  delivery_.DeliverFromList({"你好", ""});
+  Finish();
+  EXPECT_EQ(shell_.Messages().size(), 2u);
+  EXPECT_EQ(input_.Events(), Join({kCtrlV, kCtrlV, kCtrlV}));
+}
+
+TEST_F(PasteTest, ThePostActionFollowsOnlyARealCombinationWithTheSwitchOn) {
+  struct Case {
+    std::string cmd;
+    bool postAction;
+    std::vector<InputEvent> after;
+  } cases[] = {
+      {"回车键", true, kEnter},
+      {"Ctrl键 + 回车键",
+       true,
+       {InputEvent::Down(17), InputEvent::Down(13), InputEvent::Up(17), InputEvent::Up(13)}},
+      {"未设置", true, {}},
+      {"", true, {}},
+      {"回车键", false, {}},
+  };
+  ASSERT_TRUE(apps_.RecordLastClicked(wechat_));
+  int id = store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "");
+  // The target fetches every paste at once.
+  clipboard_.WatchChanges([&] { clipboard_.MarkFetched(); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cmd);
+    store_.SetTargetAppCmd(id, c.cmd);
+    switches_.postAction = c.postAction;
+    input_.Clear();
+    delivery_.DeliverFromList({"你好", ""});
+    Finish();
+    EXPECT_EQ(input_.Events(), Join({kCtrlV, c.after}));
+  }
+  EXPECT_TRUE(shell_.Messages().empty());
+}
+
+TEST_F(PasteTest, ThePostActionWaitsForTheTargetToFetchThePaste) {
+  store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "回车键");
+  ASSERT_TRUE(apps_.RecordLastClicked(wechat_));
+
+  delivery_.DeliverFromList({"你好", ""});
+  ASSERT_TRUE(testing::WaitUntil([&] { return input_.Events().size() == 4; }, 2s));
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(input_.Events(), kCtrlV);  // no Enter before the fetch
+  clipboard_.MarkFetched();
+  Finish();
+  EXPECT_EQ(input_.Events(), Join({kCtrlV, kEnter}));
+
+  // A target that never fetches still gets its Enter once the wait is over.
+  input_.Clear();
+  delivery_.DeliverFromList({"你好", ""});
+  Finish();
+  EXPECT_EQ(input_.Events(), Join({kCtrlV, kEnter}));
+}
+
+TEST_F(PasteTest, ASecondDeliveryWaitsForTheFirstInsteadOfInterleavingItsKeys) {
+  store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "回车键");
+  ASSERT_TRUE(apps_.RecordLastClicked(wechat_));
+  // The first waits for a fetch that never comes while the drop is posted.
+  delivery_.DeliverFromList({"一", ""});
+  delivery_.DeliverOnDrop({300, 500}, {"二", ""});
+  Finish();
+  EXPECT_EQ(input_.Events(),
+            Join({kCtrlV,
+                  kEnter,
+                  {InputEvent::Move({300, 500}), InputEvent::Press(), InputEvent::Release()},
+                  kCtrlV,
+                  kEnter}));
+}
+
+TEST_F(PasteTest, NothingIsPastedWhenTheClipboardOrTheTargetIsNotThere) {
+  ASSERT_TRUE(apps_.RecordLastClicked(wechat_));
+  clipboard_.FailSets(true);
+  delivery_.DeliverFromList({"你好", ""});
+  delivery_.DeliverOnDrop({300, 500}, {"你好", ""});
+  Finish();
+  clipboard_.FailSets(false);
+
+  windows_.Close(wechat_);
+  delivery_.DeliverFromList({"你好", ""});
+  Finish();
+
+  EXPECT_TRUE(input_.Events().empty());
+  EXPECT_TRUE(shell_.Messages().empty());
+  std::vector<FakeShell::Toast> toasts = shell_.Toasts();
+  ASSERT_EQ(toasts.size(), 3u);
+  for (const auto& toast : toasts) EXPECT_EQ(toast.kind, "错误");
+  EXPECT_EQ(toasts[0].text, "剪贴板不可用，短语未粘贴");
+  EXPECT_EQ(toasts[2].text, "找不到要粘贴的窗口，短语未粘贴");
+}
+
+}  // namespace
+}  // namespace velquo
