@@ -36,18 +36,26 @@ class Bench {
         "CREATE TABLE applist (id INTEGER PRIMARY KEY, name TEXT, path TEXT, cmd TEXT, "
         "follow TEXT);"
         "INSERT INTO class (title) VALUES ('常用');"
-        "INSERT INTO huashu (title, content, file, class) VALUES ('标题', '" + content +
+        "INSERT INTO huashu (title, content, file, class) VALUES ('标题', '" +
+        content +
         "', '', 1);"
-        "INSERT INTO applist (name, path, cmd, follow) VALUES ('" + app + "', '', '未设置', '');";
+        "INSERT INTO applist (name, path, cmd, follow) VALUES ('" +
+        app + "', '', '未设置', '');";
     ok_ = Run({"sqlite3", (dir_ / "data").string(), sql}) == 0;
     velquo_ = std::make_unique<Process>(
         std::vector<std::string>{VELQUO_BINARY, "--data-dir", dir_.string()});
     ok_ = ok_ && WaitUntil([&] { return (main_ = FindByClass("MainWindow")) != 0; }, 60s);
-    chat_ = std::make_unique<ChatClient>(ChatClient::Options{
-        .windowClass = "WeChatMainWndForPC", .geometry = {420, 150, 700, 500},
-        .transcript = content});
+    chat_ = std::make_unique<ChatClient>(ChatClient::Options{.windowClass = "WeChatMainWndForPC",
+                                                             .geometry = {420, 150, 1020, 600},
+                                                             .transcript = content});
     ok_ = ok_ && chat_->WaitReady();
     std::this_thread::sleep_for(500ms);
+    ok_ = ok_ && WaitUntil(
+                     [&] {
+                       Agent({"windowmove", std::to_string(main_), "0", "0"});
+                       return ClientRect(main_).left == 0;
+                     },
+                     10s);
   }
 
   bool Ok() const { return ok_ && synth_.Ok(); }
@@ -87,9 +95,8 @@ void BM_DropToPaste(benchmark::State& state) {
            "sleep", "0.1"});
     const Clock::time_point start = Clock::now();
     bench.Synth().LeftUp();
-    if (!WaitUntil([&] { return bench.Chat().Lines("paste").size() > before; }, 10s, [] {
-          std::this_thread::sleep_for(1ms);
-        })) {
+    if (!WaitUntil([&] { return bench.Chat().Lines("paste").size() > before; }, 10s,
+                   [] { std::this_thread::sleep_for(1ms); })) {
       state.SkipWithError("the paste never arrived");
       return;
     }
@@ -119,8 +126,8 @@ void BM_SelectionToResults(benchmark::State& state) {
            "sleep", "0.3"});
     WaitUntil([] { return FindByClass("SoWindow") == 0; }, 5s);
     Agent({"mousemove", "--sync", Str(chat.left + 14), Str(chat.top + 24), "mousedown", "1",
-           "sleep", "0.1", "mousemove", "--sync", Str(chat.left + 300), Str(chat.top + 24),
-           "sleep", "0.1"});
+           "sleep", "0.1", "mousemove", "--sync", Str(chat.left + 300), Str(chat.top + 24), "sleep",
+           "0.1"});
     const Clock::time_point start = Clock::now();
     bench.Synth().LeftUp();
     if (!WaitUntil([] { return FindByClass("SoWindow") != 0; }, 10s)) {

@@ -39,8 +39,8 @@ struct InputAids::Parts {
         targets(desktop.Windows(), desktop.Processes(), store, ui, shell),
         search(store, shell, ui),
         paste({clipboard, desktop.Windows(), desktop.Input(), shell, ui, targets, switches, lane}),
-        selection({switches, *selectionHook, desktop.Keys(), targets, clipboard, desktop.Input(),
-                   search, shell, lane, SteadyMillis}),
+        selection({switches, *selectionHook, desktop.Keys(), targets, desktop.Windows(), clipboard,
+                   desktop.Input(), search, shell, lane, SteadyMillis}),
         docking({switches, desktop.WindowEvents(), desktop.Windows(), targets, store, shell,
                  dockWorker}),
         drag({switches, shell, desktop.Windows(), targets, *dragHook, *lastClickedHook,
@@ -114,8 +114,8 @@ struct InputAids::Parts {
   DragInput drag;
 };
 
-InputAids::InputAids(PhraseStore& store, QtShell& shell, QtUiThread& ui,
-                     SwitchSettings& switches, IconCache* icons)
+InputAids::InputAids(PhraseStore& store, QtShell& shell, QtUiThread& ui, SwitchSettings& switches,
+                     IconCache* icons)
     : p_(std::make_unique<Parts>(store, shell, ui, switches, icons)) {}
 
 InputAids::~InputAids() {
@@ -129,9 +129,7 @@ void InputAids::WireGestures(MainWindowSeams& seams) {
   seams.cardPressed = [p](int card, int xInList) {
     p->drag.PressOnRow(p->CardPhrase(card), xInList);
   };
-  seams.cardDoubleClicked = [p](int card) {
-    p->drag.DoubleClickOnRow(card, p->CardPhrase(card));
-  };
+  seams.cardDoubleClicked = [p](int card) { p->drag.DoubleClickOnRow(card, p->CardPhrase(card)); };
   seams.listHovered = [p](bool inside) { p->drag.ListHovered(inside); };
 }
 
@@ -153,10 +151,10 @@ void InputAids::InstallLastClickedHook() {
 void InputAids::ShowMatches() {
   Parts* p = p_.get();
   if (!p->matchWindow) {
-    p->matchWindow = new MatchWindow(p->shell, p->icons, Palette::Standard(),
-                                     [p](const MatchEntry& entry) {
-                                       p->paste.DeliverFromMatches({entry.content, entry.file});
-                                     });
+    p->matchWindow =
+        new MatchWindow(p->shell, p->icons, Palette::Standard(), [p](const MatchEntry& entry) {
+          p->paste.DeliverFromMatches({entry.content, entry.file});
+        });
     p->matchWindow->setAttribute(Qt::WA_DeleteOnClose);
     p->shell.SetMatchWindow(p->matchWindow);
   }

@@ -76,8 +76,13 @@ void PasteDelivery::DeliverOnDrop(Point drop, const PhraseToDeliver& phrase) {
       p_.input.MovePointer(drop);
       p_.input.LeftDown();
       p_.input.LeftUp();
-      // The keys follow at once: the desktop handles synthesised input in order, so the click
-      // has placed the caret before Ctrl+V arrives.
+      // The click places the caret, but the window manager hands the focus over on its own
+      // time, and keys sent before would go to the window that had it (our own, pressed at the
+      // start of the drag).
+      if (!p_.windows.WaitUntilActive(target.window, kFocusWait) &&
+          p_.targets.Activate(p_.windows.RootOwner(target.window))) {
+        p_.windows.WaitUntilActive(target.window, kFocusWait);
+      }
       PressWithCtrl(p_.input, vk::kV);
     }
     // The drag removed both hooks; they come back whether or not anything was pasted.

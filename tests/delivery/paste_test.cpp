@@ -198,6 +198,7 @@ TEST_F(PasteTest, ADropClicksAtTheDropPointPastesAndBringsTheHooksBack) {
   int resumed = 0;
   delivery_.resumeSelectionMatching = [&] { ++resumed; };
   const Point drop{300, 500};
+  windows_.SetFocused(wechatInput_);  // as the click at the drop point does
 
   delivery_.DeliverOnDrop(drop, {"你好", "[file=/tmp/a.png]\r\n"});
   Finish();
@@ -215,6 +216,15 @@ TEST_F(PasteTest, ADropClicksAtTheDropPointPastesAndBringsTheHooksBack) {
   Finish();
   EXPECT_EQ(ui_.RunPending(), 1);
   EXPECT_EQ(resumed, 1);
+}
+
+TEST_F(PasteTest, ADropOnAWindowTheClickDidNotFocusActivatesItBeforeTheKeys) {
+  store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "未设置");
+  windows_.SetFocused(main_);  // the press that started the drag focused our window
+  delivery_.DeliverOnDrop({300, 500}, {"你好", ""});
+  Finish();
+  EXPECT_EQ(windows_.Activations(), std::vector<WindowId>{wechat_});
+  EXPECT_EQ(input_.Events().size(), 7u);
 }
 
 TEST_F(PasteTest, ADropWaitsForTheRestoredMainWindowToLeaveTheDropPoint) {

@@ -60,24 +60,36 @@ class DeliveryE2eTest : public ::testing::Test {
     int n = 0;
     for (const PhraseRow& p : phrases) {
       sql += "INSERT INTO huashu (title, content, file, class) VALUES (" +
-             Quoted("短语" + Str(++n)) + "," + Quoted(p.content) + "," + Quoted(p.file) +
-             ", 1);";
+             Quoted("短语" + Str(++n)) + "," + Quoted(p.content) + "," + Quoted(p.file) + ", 1);";
     }
     for (const AppRow& a : apps) {
       sql += "INSERT INTO applist (name, path, cmd, follow) VALUES (" + Quoted(a.name) + "," +
-             Quoted(ChatClient::BinaryPath()) + "," + Quoted(a.cmd) + "," + Quoted(a.follow) +
-             ");";
+             Quoted(ChatClient::BinaryPath()) + "," + Quoted(a.cmd) + "," + Quoted(a.follow) + ");";
     }
-    ASSERT_EQ(Run({"sqlite3", (dir_ / "data").string(), sql}), 0);
+    ASSERT_EQ(e2e::Run({"sqlite3", (dir_ / "data").string(), sql}), 0);
   }
 
   void StartVelquo() {
     velquo_ = std::make_unique<Process>(
         std::vector<std::string>{VELQUO_BINARY, "--data-dir", dir_.string()});
     ASSERT_TRUE(WaitUntil([&] { return (main_ = FindByClass("MainWindow")) != 0; }, 60s));
-    ASSERT_TRUE(WaitUntil([&] { return ClientRect(main_).Width() == 320; }, 20s));
-    // Cards are filled once the window shows; give the first paint a moment.
-    std::this_thread::sleep_for(300ms);
+    // Ready once the first card is painted (white below the divider).
+    const std::filesystem::path shot = dir_ / "main.png";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          e2e::Run({"import", "-window", std::to_string(main_), shot.string()});
+          std::string pixel;
+          e2e::Run({"convert", shot.string(), "-format", "%[hex:p{160,145}]", "info:"}, &pixel);
+          return pixel.starts_with("FFFFFF");
+        },
+        30s));
+    // At the left edge, out of the chat client's way.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          Agent({"windowmove", std::to_string(main_), "0", "0"});
+          return ClientRect(main_).left == 0;
+        },
+        10s));
   }
 
   // A screen point on card `card` of the phrase list, `x` pixels from the list's left edge.
@@ -93,10 +105,28 @@ class DeliveryE2eTest : public ::testing::Test {
 
   // Presses on a card in the drag zone and releases at `drop`, in one run of the agent.
   static bool Drag(Point from, Point drop) {
-    return Agent({"mousemove", "--sync", Str(from.x), Str(from.y), "mousedown", "1", "sleep",
-                  "0.2", "mousemove", "--sync", Str((from.x + drop.x) / 2),
-                  Str((from.y + drop.y) / 2), "sleep", "0.1", "mousemove", "--sync",
-                  Str(drop.x), Str(drop.y), "sleep", "0.2", "mouseup", "1"});
+    return Agent({"mousemove",
+                  "--sync",
+                  Str(from.x),
+                  Str(from.y),
+                  "mousedown",
+                  "1",
+                  "sleep",
+                  "0.2",
+                  "mousemove",
+                  "--sync",
+                  Str((from.x + drop.x) / 2),
+                  Str((from.y + drop.y) / 2),
+                  "sleep",
+                  "0.1",
+                  "mousemove",
+                  "--sync",
+                  Str(drop.x),
+                  Str(drop.y),
+                  "sleep",
+                  "0.2",
+                  "mouseup",
+                  "1"});
   }
 
   static std::map<std::string, std::string> WaitForPaste(const ChatClient& chat,
@@ -121,7 +151,7 @@ TEST_F(DeliveryE2eTest, ADraggedCardArrivesInTheChatFormatOfTheWindowItIsDropped
   StartVelquo();
   for (const std::string& windowClass : {"TXGuiFoundation", "WeChatMainWndForPC"}) {
     SCOPED_TRACE(windowClass);
-    ChatClient chat({.windowClass = windowClass, .geometry = {500, 200, 600, 450}});
+    ChatClient chat({.windowClass = windowClass, .geometry = {420, 150, 1020, 600}});
     ASSERT_TRUE(chat.WaitReady());
     ASSERT_TRUE(Drag(OnCard(0, 40), InputBoxOf(chat)));
 
@@ -138,19 +168,21 @@ TEST_F(DeliveryE2eTest, ADraggedCardArrivesInTheChatFormatOfTheWindowItIsDropped
 TEST_F(DeliveryE2eTest, AFileOnlyPhraseDroppedOnAPlainEditorArrivesAsAFileList) {
   const std::filesystem::path picture = dir_ / "photo.png";
   std::filesystem::create_directories(dir_);
-  ASSERT_EQ(Run({"convert", "-size", "8x8", "xc:red", picture.string()}), 0);
+  ASSERT_EQ(e2e::Run({"convert", "-size", "8x8", "xc:red", picture.string()}), 0);
   MakeLibrary({{"", "[file=" + picture.string() + "]\r\n"}}, {{app_}});
   StartVelquo();
-  ChatClient editor({.windowClass = "Editor", .geometry = {500, 200, 600, 450}});
+  ChatClient editor({.windowClass = "Editor", .geometry = {420, 150, 1020, 600}});
   ASSERT_TRUE(editor.WaitReady());
   ASSERT_TRUE(Drag(OnCard(0, 40), InputBoxOf(editor)));
 
   const auto formats = WaitForPaste(editor);
   ASSERT_TRUE(formats.count("text/uri-list"));
   EXPECT_EQ(formats.at("text/uri-list").find(Hex("photo.png")) != std::string::npos, true);
-  // No text beside the files.
+  // No phrase text beside the files: a plain-text rendition, if offered, is their address.
   for (const auto& [name, bytes] : formats) {
-    if (name.starts_with("text/plain")) EXPECT_EQ(bytes, "") << name;
+    if (name.starts_with("text/plain") && !bytes.empty()) {
+      EXPECT_NE(bytes.find(Hex("photo.png")), std::string::npos) << name;
+    }
   }
 }
 
@@ -158,7 +190,7 @@ TEST_F(DeliveryE2eTest, CapsLockTwiceThenASelectionPopsUpTheMatchesAndAClickDeli
   MakeLibrary({{"关于退货：七天内可退", ""}, {"发货时间", ""}, {"退货地址见订单", ""}}, {{app_}});
   StartVelquo();
   ChatClient chat({.windowClass = "WeChatMainWndForPC",
-                   .geometry = {420, 150, 700, 500},
+                   .geometry = {420, 150, 1020, 600},
                    .transcript = "退货",
                    .extra = {"--own-clipboard", "what the agent copied before"}});
   ASSERT_TRUE(chat.WaitReady());
@@ -167,10 +199,14 @@ TEST_F(DeliveryE2eTest, CapsLockTwiceThenASelectionPopsUpTheMatchesAndAClickDeli
   const Rect r = ClientRect(chat.window());
   const Point lineStart{r.left + 14, r.top + 24};
   const Point lineEnd{r.left + 300, r.top + 24};
+  // A click below the line first: pressing on text already selected would drag it instead.
   auto select = [&] {
-    return Agent({"mousemove", "--sync", Str(lineStart.x), Str(lineStart.y), "mousedown", "1",
-                  "sleep", "0.1", "mousemove", "--sync", Str(lineEnd.x), Str(lineEnd.y),
-                  "sleep", "0.1", "mouseup", "1"});
+    return Agent({"mousemove", "--sync", Str(lineStart.x), Str(lineStart.y + 150),
+                  "click",     "1",      "sleep",          "0.1",
+                  "mousemove", "--sync", Str(lineStart.x), Str(lineStart.y),
+                  "mousedown", "1",      "sleep",          "0.1",
+                  "mousemove", "--sync", Str(lineEnd.x),   Str(lineEnd.y),
+                  "sleep",     "0.1",    "mouseup",        "1"});
   };
 
   // Off at start: a selection does nothing.
@@ -182,7 +218,8 @@ TEST_F(DeliveryE2eTest, CapsLockTwiceThenASelectionPopsUpTheMatchesAndAClickDeli
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(select());
   WindowId results = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (results = FindByClass("SoWindow")) != 0; }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return (results = FindByClass("SoWindow")) != 0; }, 10s))
+      << "clipboard: " << Clipboard() << " chat at " << r.left << "," << r.top;
   std::string title;
   ASSERT_TRUE(WaitUntil(
       [&] {
@@ -198,8 +235,8 @@ TEST_F(DeliveryE2eTest, CapsLockTwiceThenASelectionPopsUpTheMatchesAndAClickDeli
       << Clipboard();
 
   // The second row, "退货地址见订单", into the window the text was selected in.
-  ASSERT_TRUE(Agent({"mousemove", "--sync", Str(shown.left + 150), Str(shown.top + 46 + 2 + 66 + 30),
-                     "click", "1"}));
+  ASSERT_TRUE(Agent({"mousemove", "--sync", Str(shown.left + 150),
+                     Str(shown.top + 46 + 2 + 66 + 30), "click", "1"}));
   const auto formats = WaitForPaste(chat);
   ASSERT_TRUE(formats.count(std::string(kWeChatFormat)));
   EXPECT_EQ(formats.at(std::string(kWeChatFormat)), Hex(BuildChatXml("wx", "退货地址见订单\r\n")));
@@ -209,16 +246,34 @@ TEST_F(DeliveryE2eTest, PlainClicksAndUnlistedWindowsNeverStartAMatch) {
   MakeLibrary({{"退货说明", ""}}, {{"some_other_program"}});
   StartVelquo();
   ChatClient chat({.windowClass = "WeChatMainWndForPC",
-                   .geometry = {420, 150, 700, 500},
+                   .geometry = {420, 150, 1020, 600},
                    .transcript = "退货"});
   ASSERT_TRUE(chat.WaitReady());
   ASSERT_TRUE(Agent({"key", "Caps_Lock", "sleep", "0.27", "key", "Caps_Lock"}));
   std::this_thread::sleep_for(300ms);
   const Rect r = ClientRect(chat.window());
   // A plain click, a double-click word selection, and a drag in an application not listed.
-  ASSERT_TRUE(Agent({"mousemove", "--sync", Str(r.left + 20), Str(r.top + 24), "click", "1",
-                     "sleep", "0.3", "click", "--repeat", "2", "1", "sleep", "0.3", "mousedown",
-                     "1", "mousemove", "--sync", Str(r.left + 300), Str(r.top + 24), "mouseup",
+  ASSERT_TRUE(Agent({"mousemove",
+                     "--sync",
+                     Str(r.left + 20),
+                     Str(r.top + 24),
+                     "click",
+                     "1",
+                     "sleep",
+                     "0.3",
+                     "click",
+                     "--repeat",
+                     "2",
+                     "1",
+                     "sleep",
+                     "0.3",
+                     "mousedown",
+                     "1",
+                     "mousemove",
+                     "--sync",
+                     Str(r.left + 300),
+                     Str(r.top + 24),
+                     "mouseup",
                      "1"}));
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(FindByClass("SoWindow"), 0u);

@@ -143,15 +143,16 @@ WindowId FindByClass(const std::string& className) {
 }
 
 Rect ClientRect(WindowId w) {
-  std::string out;
-  if (!Agent({"getwindowgeometry", "--shell", std::to_string(w)}, &out)) return {};
+  // xwininfo, not xdotool: xdotool counts a reparenting window manager's frame offset twice.
+  std::string info;
+  if (Run({"xwininfo", "-id", std::to_string(w)}, &info) != 0) return {};
   auto field = [&](const std::string& name) {
-    const std::size_t at = out.find(name + "=");
-    return at == std::string::npos ? 0 : std::stoi(out.substr(at + name.size() + 1));
+    const std::size_t at = info.find(name);
+    return at == std::string::npos ? 0 : std::stoi(info.substr(at + name.size()));
   };
-  const int x = field("X");
-  const int y = field("Y");
-  return {x, y, x + field("WIDTH"), y + field("HEIGHT")};
+  const int x = field("Absolute upper-left X:");
+  const int y = field("Absolute upper-left Y:");
+  return {x, y, x + field("Width:"), y + field("Height:")};
 }
 
 std::map<std::string, std::string> PastedFormats(const std::vector<std::string>& pasteLine) {

@@ -39,6 +39,26 @@ class InputBox : public QTextEdit {
   }
 };
 
+// Like a real chat window, a paste into the history goes to the input box: the agent selects
+// there, and a phrase delivered afterwards must still land where it is typed.
+class Transcript : public QTextEdit {
+ public:
+  explicit Transcript(QTextEdit* input) : input_(input) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Paste)) {
+      input_->setFocus();
+      input_->paste();
+      return;
+    }
+    QTextEdit::keyPressEvent(event);
+  }
+
+ private:
+  QTextEdit* input_;
+};
+
 class KeyLogger : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -87,12 +107,12 @@ int main(int argc, char** argv) {
     window.setAttribute(Qt::WA_X11NetWmWindowTypeDock);
   }
   auto* layout = new QVBoxLayout(&window);
-  auto* transcript = new QTextEdit;
+  auto* input = new InputBox;
+  input->setObjectName("input");
+  auto* transcript = new Transcript(input);
   transcript->setReadOnly(true);
   transcript->setPlainText(parser.value("transcript"));
   transcript->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  auto* input = new InputBox;
-  input->setObjectName("input");
   layout->addWidget(transcript, 2);
   layout->addWidget(input, 1);
   QStringList g = parser.value("rect").split(',');

@@ -89,13 +89,19 @@ bool FakeWindowSystem::Activate(WindowId w) {
   std::lock_guard lock(mutex_);
   if (!Find(w)) return false;
   activations_.push_back(w);
-  windows_[TopLevelOf(w)].minimized = false;
+  focused_ = TopLevelOf(w);
+  windows_[focused_].minimized = false;
   return true;
 }
 
 bool FakeWindowSystem::WaitUntilActive(WindowId w, std::chrono::milliseconds) {
   std::lock_guard lock(mutex_);
-  return !activations_.empty() && activations_.back() == w;
+  return Find(w) && focused_ == TopLevelOf(w);
+}
+
+void FakeWindowSystem::SetFocused(WindowId w) {
+  std::lock_guard lock(mutex_);
+  focused_ = Find(w) ? TopLevelOf(w) : 0;
 }
 
 WindowId FakeWindowSystem::Add(Window window) {

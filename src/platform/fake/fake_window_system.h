@@ -33,7 +33,8 @@ class FakeWindowSystem : public WindowSystem {
   bool IsMinimized(WindowId w) override;
   bool IsDesktopOrPanel(WindowId w) override;
   bool Activate(WindowId w) override;
-  // True at once when `w` is the window activated last.
+  // True at once when `w` is in the focused top-level window (the one activated or focused
+  // last).
   bool WaitUntilActive(WindowId w, std::chrono::milliseconds timeout) override;
 
   // Scripting.
@@ -42,6 +43,8 @@ class FakeWindowSystem : public WindowSystem {
   void SetRect(WindowId w, Rect rect);
   void SetMinimized(WindowId w, bool minimized);
   void SetCursorPos(Point p);
+  // Gives the keyboard focus to `w` the way a click into it would, without an activation.
+  void SetFocused(WindowId w);
 
   // What happened.
   std::vector<WindowId> Activations() const;
@@ -56,6 +59,7 @@ class FakeWindowSystem : public WindowSystem {
   WindowId nextId_ = 0x100;
   Point cursor_;
   std::vector<WindowId> activations_;
+  WindowId focused_ = 0;  // a top-level window
 };
 
 }  // namespace velquo
