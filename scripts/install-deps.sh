@@ -27,6 +27,10 @@ packages=(
   # end-to-end bench: virtual display, window manager, agent's hands, window inspection,
   # screenshots, clipboard reading
   xvfb xauth openbox xdotool x11-utils imagemagick xclip
+  # installed form: PNG icon sizes drawn from the SVG at build time; the validators of the
+  # launcher entry and of the AppStream metadata; the Debian package's library dependencies
+  # (dpkg-shlibdeps, which CPack finds binaries for with `file`)
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file
   # workbook fixtures and the local test servers (Debian's python, not the first on PATH)
   python3-openpyxl openssl
 )

@@ -8,6 +8,18 @@
 
 namespace velquo {
 
+namespace {
+
+// An installed program (bin/ beside share/applications/velquo.desktop) keeps its data per user
+// even where it could write beside itself: run by root, or installed under a home directory.
+bool IsInstalled(const std::filesystem::path& programDir) {
+  std::error_code ec;
+  return std::filesystem::exists(
+      programDir.parent_path() / "share" / "applications" / "velquo.desktop", ec);
+}
+
+}  // namespace
+
 std::filesystem::path ProgramDir() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -19,7 +31,9 @@ std::filesystem::path ResolveDataDir(const std::string& commandLineDir) {
   if (!commandLineDir.empty()) return commandLineDir;
   if (std::string dir = EnvValue("VELQUO_DATA_DIR"); !dir.empty()) return dir;
   std::filesystem::path program = ProgramDir();
-  if (!program.empty() && access(program.c_str(), W_OK) == 0) return program;
+  if (!program.empty() && !IsInstalled(program) && access(program.c_str(), W_OK) == 0) {
+    return program;
+  }
   std::filesystem::path base = EnvValue("XDG_DATA_HOME");
   if (base.empty() || base.is_relative()) {
     base = std::filesystem::path(EnvValue("HOME")) / ".local/share";

@@ -10,8 +10,8 @@ std::filesystem::path ProgramDir();
 
 // Where the database file `data` and the `icon` folder live, first match wins:
 // `commandLineDir` (--data-dir) when not empty; $VELQUO_DATA_DIR when set and not empty; the
-// program directory when it is writable (portable use); $XDG_DATA_HOME/velquo, with
-// ~/.local/share as the XDG default.
+// program directory when it is writable and not an installed bin/ (portable use);
+// $XDG_DATA_HOME/velquo, with ~/.local/share as the XDG default.
 std::filesystem::path ResolveDataDir(const std::string& commandLineDir = {});
 
 // Creates `dir` (and its parents) when missing; false with a message in `error` when it cannot
