@@ -14,9 +14,12 @@
 #include "content/icon_cache.h"
 #include "delivery/switch_settings.h"
 #include "exchange/update_check.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_icon_source.h"
 #include "platform/qt/qt_ui_thread.h"
+#include "platform/x11/x11_ports.h"
 #include "store/phrase_store.h"
+#include "ui/editor_window/edit_window.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_startup.h"
 #include "ui/qt_shell.h"
@@ -88,7 +91,21 @@ int RunDesktop(int argc, char** argv) {
     std::thread([&shell, update] { RunUpdateCheck(shell, update); }).detach();
   };
 
+  // The phrase editor; its auto-fill reads the clipboard and the window under the pointer.
+  QtClipboard clipboard;
+  std::unique_ptr<WindowSystem> windows = MakeX11WindowSystem();
+  AutofillFlag autofill;
+  MainWindow* editorOwner = nullptr;
+  parts.seams.openEditor = [&](const EditorRequest& request) {
+    RunEditor(editorOwner, request,
+              EditorServices{
+                  *store, shell, &icons, clipboard, *windows, autofill, {}, {}, [&editorOwner] {
+                    editorOwner->FillPhraseList();
+                  }});
+  };
+
   std::unique_ptr<MainWindow> window = CreateMainWindow(parts);
+  editorOwner = window.get();
   shell.SetMainWindow(window.get());
   window->show();
   const int code = app.exec();
