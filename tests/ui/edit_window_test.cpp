@@ -2,9 +2,11 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -310,11 +312,40 @@ class EditWindowTest : public QObject {
   void dropsAddFilesAndRefusedOnesAreSaid() {
     auto editor = Open(EditorRequest::kAdd);
     const std::string file = RealFile("dropped.txt");
-    editor->AcceptDrop(QString::fromStdString(file));
+    // Dropped from a file manager onto the attachment list.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    QWidget* list = editor->Attachments()->viewport();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &drop);
     QCOMPARE(editor->Attachments()->Paths(), std::vector<std::string>{file});
     editor->AcceptDrop(dataDir_.path());  // a folder
     QCOMPARE(editor->Attachments()->Count(), 1);
     QCOMPARE(shell_.Messages().size(), std::size_t(1));
+  }
+
+  void aClickOnTheDropHintOpensTheFileDialogAtTheDesktop() {
+    const QString desktop = dataDir_.filePath("桌面");
+    QVERIFY(QDir().mkpath(desktop));
+    qputenv("XDG_DESKTOP_DIR", desktop.toUtf8());
+    const std::string chosen = RealFile("桌面/选中的.txt");
+    auto editor = Open(EditorRequest::kAdd);
+    editor->show();
+    QString startedIn;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      startedIn = dialog->directory().absolutePath();
+      dialog->selectFile(QString::fromStdString(chosen));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    test::Click(editor->DropHint(), QPoint(20, 20));
+    qunsetenv("XDG_DESKTOP_DIR");
+    QCOMPARE(startedIn, desktop);
+    QCOMPARE(editor->Attachments()->Paths(), std::vector<std::string>{chosen});
+    QVERIFY(editor->DropHint()->isHidden());
   }
 
   void theButtonsKeepToTheBottomAndTheHeightHasAFloor() {
