@@ -6,6 +6,7 @@
 #include <iostream>
 #include <thread>
 
+#include "aids/selection_matcher.h"
 #include "app/cli_options.h"
 #include "app/input_aids.h"
 #include "common/data_dir.h"
@@ -18,6 +19,7 @@
 #include "platform/qt/qt_icon_source.h"
 #include "platform/qt/qt_ui_thread.h"
 #include "store/phrase_store.h"
+#include "ui/editor_window/edit_window.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_startup.h"
 #include "ui/qt_shell.h"
@@ -94,7 +96,19 @@ int RunDesktop(int argc, char** argv) {
   parts.onInstallLastClickedHook = [&aids] { aids.InstallLastClickedHook(); };
   parts.onShowMatches = [&aids] { aids.ShowMatches(); };
 
+  // The phrase editor; its auto-fill reads the clipboard and the window under the pointer.
+  AutofillFlag autofill;
+  MainWindow* editorOwner = nullptr;
+  parts.seams.openEditor = [&](const EditorRequest& request) {
+    RunEditor(editorOwner, request,
+              EditorServices{*store, shell, &icons, aids.SharedClipboard(), aids.Windows(),
+                             autofill, [&aids] { aids.Selection().Suspend(); },
+                             [&aids] { aids.Selection().Resume(); },
+                             [&editorOwner] { editorOwner->FillPhraseList(); }});
+  };
+
   std::unique_ptr<MainWindow> window = CreateMainWindow(parts);
+  editorOwner = window.get();
   shell.SetMainWindow(window.get());
   aids.SetMainWindow(window.get());
   window->show();

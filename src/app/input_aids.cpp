@@ -176,4 +176,12 @@ DockController& InputAids::Docking() {
   return p_->docking;
 }
 
+Clipboard& InputAids::SharedClipboard() {
+  return p_->clipboard;
+}
+
+WindowSystem& InputAids::Windows() {
+  return p_->desktop.Windows();
+}
+
 }  // namespace velquo

@@ -6,12 +6,14 @@
 
 namespace velquo {
 
+class Clipboard;
 class IconCache;
 class MainWindow;
 class PhraseStore;
 class QtShell;
 class QtUiThread;
 class SelectionMatcher;
+class WindowSystem;
 class DockController;
 struct SwitchSettings;
 
@@ -39,6 +41,8 @@ class InputAids {
   // What the settings, editor and tray reach.
   SelectionMatcher& Selection();
   DockController& Docking();
+  Clipboard& SharedClipboard();
+  WindowSystem& Windows();
 
  private:
   struct Parts;

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
       {"dialog", "Also open a dialog owned by the window at x,y.", "point"},
       {"dock", "Make the window a panel (dock)."},
       {"own-clipboard", "Put this text on the clipboard once shown.", "text"},
+      {"own-wechat", "With --own-clipboard: offer this WeChat payload beside the text.", "xml"},
   });
   parser.process(app);
   // Qt names every window's WM_CLASS class after the application.
@@ -137,7 +138,12 @@ int main(int argc, char** argv) {
     if (parser.isSet("dialog") && !dialog.windowHandle()->isExposed()) return;
     readiness.stop();
     if (parser.isSet("own-clipboard")) {
-      QGuiApplication::clipboard()->setText(parser.value("own-clipboard"));
+      auto* data = new QMimeData;
+      data->setText(parser.value("own-clipboard"));
+      if (parser.isSet("own-wechat")) {
+        data->setData("WeChat_RichEdit_Format", parser.value("own-wechat").toUtf8());
+      }
+      QGuiApplication::clipboard()->setMimeData(data);
     }
     Log("ready\t" + QByteArray::number(window.winId()) + '\t' +
         QByteArray::number(QCoreApplication::applicationPid()) + '\t' +
