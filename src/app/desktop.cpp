@@ -8,18 +8,22 @@
 
 #include "app/cli_options.h"
 #include "common/data_dir.h"
+#include "common/environment.h"
 #include "common/memory_trimmer.h"
 #include "common/single_instance.h"
 #include "common/version.h"
 #include "content/icon_cache.h"
 #include "delivery/switch_settings.h"
+#include "exchange/export_snapshot.h"
 #include "exchange/update_check.h"
 #include "platform/qt/qt_icon_source.h"
 #include "platform/qt/qt_ui_thread.h"
 #include "store/phrase_store.h"
+#include "ui/floating_window/floating_controls.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_startup.h"
 #include "ui/qt_shell.h"
+#include "ui/settings_window/settings_launcher.h"
 #include "ui/toolkit/skin.h"
 
 namespace velquo {
@@ -73,7 +77,10 @@ int RunDesktop(int argc, char** argv) {
   update.endpoint = UpdateEndpointFromEnvironment();
   update.channel = std::string(kChannel);
   update.localVersion = std::string(kVersion);
-  update.ownerWindow = [] { return WindowId{0}; };
+  const SettingsLauncher* settingsOwner = nullptr;  // set once the launcher exists
+  update.ownerWindow = [&settingsOwner] {
+    return settingsOwner ? settingsOwner->OpenWindowId() : WindowId{0};
+  };
   update.exitProgram = [&ui](int code) { ui.Post([code] { QCoreApplication::exit(code); }); };
 
   SwitchSettings switches;
@@ -88,14 +95,44 @@ int RunDesktop(int argc, char** argv) {
     std::thread([&shell, update] { RunUpdateCheck(shell, update); }).detach();
   };
 
-  std::unique_ptr<MainWindow> window = CreateMainWindow(parts);
+  // The settings window, the floating window and the tray.
+  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<FloatingControls> floating;
+  ExportSnapshot snapshot;
+  SettingsParts settingsParts(*store, shell, ui, switches, snapshot);
+  settingsParts.icons = &icons;
+  settingsParts.startWorker = [](std::function<void()> task) {
+    std::thread(std::move(task)).detach();
+  };
+  settingsParts.version = QApplication::applicationVersion();
+  settingsParts.seams.startUpdateCheck = parts.seams.startUpdateCheck;
+  settingsParts.seams.refreshMainWindow = [&store, &window] {
+    store->LoadCategories();
+    window->FillCategoryBar();
+    store->LoadPhrases(window->CurrentClassId());
+    window->FillPhraseList();
+  };
+  SettingsLauncher settings(settingsParts);
+  settingsOwner = &settings;
+  parts.seams.openSettings = [&settings] { settings.Open(); };
+  parts.onOpenSettingsApps = [&settings] { settings.OpenOnApplications(); };
+  parts.seams.hideToFloating = [&floating] { floating->HideMainWindow(); };
+  parts.seams.openFeedback = [&shell, address = EnvValue("VELQUO_FEEDBACK_URL")] {
+    if (!address.empty()) shell.OpenAddress(address);
+  };
+
+  window = CreateMainWindow(parts);
   shell.SetMainWindow(window.get());
+  FloatingSeams floatingSeams;
+  floatingSeams.openSettings = parts.seams.openSettings;
+  floating = std::make_unique<FloatingControls>(window.get(), shell, floatingSeams);
   window->show();
   const int code = app.exec();
 
   // Workers are never joined and may still hold the shell: release the windows and the
   // library (closing the database), then end without unwinding what they may still use.
   shell.SetMainWindow(nullptr);
+  floating.reset();
   window.reset();
   store.reset();
   std::exit(code);
