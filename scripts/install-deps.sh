@@ -26,6 +26,8 @@ packages=(
   adwaita-icon-theme
   # end-to-end bench: virtual display, window manager, agent's hands, window inspection, screenshots
   xvfb xauth openbox xdotool x11-utils imagemagick
+  # a notification area on the bench, where the tray icon docks (Qt's XEmbed tray)
+  trayer
   # workbook fixtures and the local test servers (Debian's python, not the first on PATH)
   python3-openpyxl openssl
 )

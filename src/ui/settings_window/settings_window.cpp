@@ -67,12 +67,14 @@ SetingWindow::SetingWindow(SettingsParts& parts)
   const QString title = QString::fromUtf8(kTitle);
   setWindowTitle(title);
   Frame()->SetTitle(title);
-  Frame()->SetIcon(skin::Picture(QStringLiteral("settings"), 20, Qt::white));
+  Frame()->SetIcon(skin::Picture(QStringLiteral("program"), 24));
   Frame()->AddButton(kCloseButton, QStringLiteral("close"));
   connect(Frame(), &FrameBar::buttonClicked, this, [this](int number) {
     if (number == kCloseButton) close();
   });
   setFixedSize(kWidth, kHeight);
+  // Above the main window, which stays on top.
+  SetStaysOnTop(true);
 
   if (parts_.switches.selectionMatching && parts_.seams.suspendSelectionMatching) {
     parts_.seams.suspendSelectionMatching();
@@ -84,6 +86,8 @@ SetingWindow::SetingWindow(SettingsParts& parts)
   navigation_->setFrameShape(QFrame::NoFrame);
   navigation_->viewport()->setCursor(Qt::PointingHandCursor);
   navigation_->setFocusPolicy(Qt::NoFocus);
+  // The current item is told by its text colour alone.
+  navigation_->setSelectionMode(QAbstractItemView::NoSelection);
   for (const char* item : kNavigationItems) {
     auto* row = new QListWidgetItem(QString::fromUtf8(item), navigation_);
     row->setSizeHint(QSize(100, 40));
