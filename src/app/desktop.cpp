@@ -34,6 +34,8 @@ int RefuseSecondCopy(int argc, char** argv) {
   QApplication app(argc, argv);
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8("友情提醒:"),
                   QString::fromUtf8("禁止多开，该程序已经在运行中..."), QMessageBox::Ok);
+  // The running copy's main window stays on top; the box must show above it.
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();
   return 0;
 }
