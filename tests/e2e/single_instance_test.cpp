@@ -135,8 +135,7 @@ TEST(SingleInstanceE2eTest, ASecondCopyIsRefusedAndTheFirstKeepsItsWindowAsItWas
         const std::string top = stacking.substr(stacking.find_last_of(", ") + 1);
         std::string state;
         e2e::Run({"xprop", "-id", box.front(), "_NET_WM_STATE"}, &state);
-        return top == HexId(box.front()) &&
-               state.find("_NET_WM_STATE_ABOVE") != std::string::npos;
+        return top == HexId(box.front()) && state.find("_NET_WM_STATE_ABOVE") != std::string::npos;
       },
       10s))
       << "the refusal box is not the topmost window";

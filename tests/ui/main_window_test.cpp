@@ -456,6 +456,8 @@ class MainWindowTest : public QObject {
     pin->click();
     QVERIFY(!Window().StaysOnTop());
     QVERIFY(!Window().Frame()->IsButtonPressed(MainWindow::kPinButton));
+    // The hint under the pointer follows at once, without leaving and entering again.
+    QCOMPARE(shell_->Toasts().back().text, std::string("置顶"));
     emit pin->entered();
     QCOMPARE(shell_->Toasts().back().text, std::string("置顶"));
     pin->click();

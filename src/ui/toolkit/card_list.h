@@ -52,6 +52,13 @@ class CardList : public QAbstractScrollArea {
   void SetSelected(int item);
   int Hovered() const { return hovered_; }
 
+  // Looks again at what is under the pointer, which may have left while a menu or dialog had
+  // it, or may now be over another item after a refill.
+  void RefreshHover();
+  // The whole text of a one-line element cut short at a point of the viewport; empty when the
+  // text there is shown whole. Shown as the tooltip.
+  QString CutTextAt(QPoint viewportPoint) const;
+
   // Item under a point of the viewport; -1 when none.
   int ItemAt(QPoint viewportPoint) const;
   // Rectangle of an item in viewport coordinates.
