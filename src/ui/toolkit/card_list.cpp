@@ -45,6 +45,11 @@ void CardList::SetRedrawSuspended(bool suspended) {
   if (!suspended_) UpdateScrollRange();
 }
 
+void CardList::SetEmptyText(const QString& text) {
+  emptyText_ = text;
+  viewport()->update();
+}
+
 void CardList::Clear() {
   LeaveAll();
   items_.clear();
@@ -213,6 +218,13 @@ void CardList::paintEvent(QPaintEvent* event) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const QRect area = event->rect();
+  if (items_.empty() && !emptyText_.isEmpty()) {
+    painter.setFont(skin::UiFont(13));
+    painter.setPen(skin::Argb(skin::kMutedText));
+    painter.drawText(viewport()->rect().adjusted(16, 16, -16, -16),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, emptyText_);
+    return;
+  }
   const int columns = Columns();
   const int rowHeight = itemSize_.height() + spacing_;
   const int top = verticalScrollBar()->value();

@@ -32,6 +32,10 @@ class CardList : public QAbstractScrollArea {
   // While suspended, changes are collected and drawn once at resume.
   void SetRedrawSuspended(bool suspended);
 
+  // What the list says while it has no item (a reason it is empty); empty: nothing.
+  void SetEmptyText(const QString& text);
+  QString EmptyText() const { return emptyText_; }
+
   void Clear();
   // Appends an item with every element as the template starts it; returns its index.
   int Append(qint64 data);
@@ -116,6 +120,7 @@ class CardList : public QAbstractScrollArea {
   int spacing_ = 6;
   int margin_ = 2;
   std::vector<Item> items_;
+  QString emptyText_;
   bool suspended_ = false;
   int selected_ = -1;
   int hovered_ = -1;
