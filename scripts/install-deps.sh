@@ -27,6 +27,8 @@ packages=(
   # end-to-end bench: virtual display, window manager, agent's hands, window inspection,
   # screenshots, clipboard reading
   xvfb xauth openbox xdotool x11-utils imagemagick xclip
+  # a notification area on the bench, where the tray icon docks (Qt's XEmbed tray)
+  trayer
   # installed form: PNG icon sizes drawn from the SVG at build time; the validators of the
   # launcher entry and of the AppStream metadata; the Debian package's library dependencies
   # (dpkg-shlibdeps, which CPack finds binaries for with `file`)

@@ -2,28 +2,36 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
 
+#include "aids/dock_controller.h"
 #include "aids/selection_matcher.h"
 #include "app/cli_options.h"
 #include "app/input_aids.h"
 #include "common/data_dir.h"
+#include "common/environment.h"
 #include "common/memory_trimmer.h"
 #include "common/single_instance.h"
 #include "common/version.h"
 #include "content/icon_cache.h"
 #include "delivery/switch_settings.h"
+#include "exchange/export_snapshot.h"
 #include "exchange/update_check.h"
 #include "platform/qt/qt_icon_source.h"
 #include "platform/qt/qt_ui_thread.h"
 #include "store/phrase_store.h"
 #include "ui/editor_window/edit_window.h"
+#include "ui/floating_window/floating_controls.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_startup.h"
 #include "ui/qt_shell.h"
+#include "ui/settings_window/settings_launcher.h"
+#include "ui/settings_window/settings_window.h"
 #include "ui/toolkit/skin.h"
+#include "ui/toolkit/switch_button.h"
 
 namespace velquo {
 namespace {
@@ -33,6 +41,8 @@ int RefuseSecondCopy(int argc, char** argv) {
   QApplication app(argc, argv);
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8("友情提醒:"),
                   QString::fromUtf8("禁止多开，该程序已经在运行中..."), QMessageBox::Ok);
+  // The running copy's main window stays on top; the box must show above it.
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();
   return 0;
 }
@@ -76,7 +86,10 @@ int RunDesktop(int argc, char** argv) {
   update.endpoint = UpdateEndpointFromEnvironment();
   update.channel = std::string(kChannel);
   update.localVersion = std::string(kVersion);
-  update.ownerWindow = [] { return WindowId{0}; };
+  const SettingsLauncher* settingsOwner = nullptr;  // set once the launcher exists
+  update.ownerWindow = [&settingsOwner] {
+    return settingsOwner ? settingsOwner->OpenWindowId() : WindowId{0};
+  };
   update.exitProgram = [&ui](int code) { ui.Post([code] { QCoreApplication::exit(code); }); };
 
   SwitchSettings switches;
@@ -107,10 +120,55 @@ int RunDesktop(int argc, char** argv) {
                              [&editorOwner] { editorOwner->FillPhraseList(); }});
   };
 
-  std::unique_ptr<MainWindow> window = CreateMainWindow(parts);
+  // The settings window, the floating window and the tray.
+  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<FloatingControls> floating;
+  ExportSnapshot snapshot;
+  SettingsParts settingsParts(*store, shell, ui, switches, snapshot);
+  settingsParts.icons = &icons;
+  settingsParts.startWorker = [](std::function<void()> task) {
+    std::thread(std::move(task)).detach();
+  };
+  settingsParts.version = QApplication::applicationVersion();
+  settingsParts.seams.startUpdateCheck = parts.seams.startUpdateCheck;
+  settingsParts.seams.mayClose = [&aids] { return aids.Docking().MaySettingsClose(); };
+  settingsParts.seams.dockingSwitched = [&aids](bool on) { aids.Docking().SetDocking(on); };
+  settingsParts.seams.selectionMatchingSwitched = [&aids](bool on) {
+    aids.Selection().SetEnabled(on);
+  };
+  settingsParts.seams.suspendSelectionMatching = [&aids] { aids.Selection().Suspend(); };
+  settingsParts.seams.resumeSelectionMatching = [&aids] { aids.Selection().Resume(); };
+  settingsParts.seams.refreshMainWindow = [&store, &window] {
+    store->LoadCategories();
+    window->FillCategoryBar();
+    store->LoadPhrases(window->CurrentClassId());
+    window->FillPhraseList();
+  };
+  SettingsLauncher settings(settingsParts);
+  settingsOwner = &settings;
+  // CapsLock toggles matching while the settings window may be open: its switch follows.
+  aids.Selection().onToggled = [&settings](bool on) {
+    if (SetingWindow* open = settings.Window()) {
+      SwitchButton* button = open->SwitchOf(SetingWindow::kSelectionMatching);
+      const QSignalBlocker quiet(button);
+      button->setChecked(on);
+    }
+  };
+  parts.seams.openSettings = [&settings] { settings.Open(); };
+  parts.onOpenSettingsApps = [&settings] { settings.OpenOnApplications(); };
+  parts.seams.hideToFloating = [&floating] { floating->HideMainWindow(); };
+  parts.seams.openFeedback = [&shell, address = EnvValue("VELQUO_FEEDBACK_URL")] {
+    if (!address.empty()) shell.OpenAddress(address);
+  };
+
+  window = CreateMainWindow(parts);
   editorOwner = window.get();
   shell.SetMainWindow(window.get());
   aids.SetMainWindow(window.get());
+  FloatingSeams floatingSeams;
+  floatingSeams.openSettings = parts.seams.openSettings;
+  floatingSeams.removeHooks = [&aids] { aids.RemoveHooks(); };
+  floating = std::make_unique<FloatingControls>(window.get(), shell, floatingSeams);
   window->show();
   const int code = app.exec();
 
@@ -119,6 +177,7 @@ int RunDesktop(int argc, char** argv) {
   // still use.
   aids.RemoveHooks();
   shell.SetMainWindow(nullptr);
+  floating.reset();
   window.reset();
   store.reset();
   std::exit(code);

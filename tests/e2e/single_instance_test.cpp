@@ -124,6 +124,21 @@ TEST(SingleInstanceE2eTest, ASecondCopyIsRefusedAndTheFirstKeepsItsWindowAsItWas
       },
       30s));
   EXPECT_TRUE(second.Running());  // it waits for the agent
+  // The box is seen: above others, and the topmost of every managed window.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        std::string stacking;
+        e2e::Run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, &stacking);
+        while (!stacking.empty() && (stacking.back() == '\n' || stacking.back() == ' ')) {
+          stacking.pop_back();
+        }
+        const std::string top = stacking.substr(stacking.find_last_of(", ") + 1);
+        std::string state;
+        e2e::Run({"xprop", "-id", box.front(), "_NET_WM_STATE"}, &state);
+        return top == HexId(box.front()) && state.find("_NET_WM_STATE_ABOVE") != std::string::npos;
+      },
+      10s))
+      << "the refusal box is not the topmost window";
   // The agent confirms the box (focus it, press Enter) until the second copy has gone; the
   // first window is looked at all along.
   bool alwaysViewable = true;

@@ -186,15 +186,17 @@ class MainWindowTest : public QObject {
       junk << "this is not a database, and it must survive";
     }
     Start();
-    QTRY_COMPARE_WITH_TIMEOUT(shell_->Toasts().size(), std::size_t(1), 10000);
-    QCOMPARE(shell_->Toasts()[0].kind, std::string("错误"));
-    QVERIFY(QString::fromStdString(shell_->Toasts()[0].text).startsWith("数据文件无法打开："));
+    // Said over the main window, and kept where the phrases would be.
+    QTRY_COMPARE_WITH_TIMEOUT(shell_->Messages().size(), std::size_t(1), 10000);
+    QCOMPARE(shell_->Messages()[0].owner, WindowId{0});
+    QVERIFY(QString::fromStdString(shell_->Messages()[0].text).startsWith("数据文件无法打开："));
+    QCOMPARE(Window().Cards()->EmptyText().toStdString(), shell_->Messages()[0].text);
     QCOMPARE(Window().Bar()->Count(), 0);
     QCOMPARE(Window().Cards()->Count(), 0);
     Window().hide();
     Window().show();
     QTest::qWait(50);
-    QCOMPARE(shell_->Toasts().size(), std::size_t(1));
+    QCOMPARE(shell_->Messages().size(), std::size_t(1));
     QFile kept(dataDir_.filePath("data"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QVERIFY(kept.readAll().startsWith("this is not a database"));
@@ -458,6 +460,8 @@ class MainWindowTest : public QObject {
     pin->click();
     QVERIFY(!Window().StaysOnTop());
     QVERIFY(!Window().Frame()->IsButtonPressed(MainWindow::kPinButton));
+    // The hint under the pointer follows at once, without leaving and entering again.
+    QCOMPARE(shell_->Toasts().back().text, std::string("置顶"));
     emit pin->entered();
     QCOMPARE(shell_->Toasts().back().text, std::string("置顶"));
     pin->click();

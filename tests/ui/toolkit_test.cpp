@@ -119,6 +119,31 @@ class ToolkitTest : public QObject {
     QCOMPARE(list->Hovered(), -1);
   }
 
+  void aCutTextIsReadWholeInItsTooltip() {
+    CardList chips(CardList::Look::Chips);
+    chips.resize(298, 72);
+    CardTemplate chip;
+    chip.Add(CardElement::Text(QRect(3, 3, 85, 25)));
+    chips.SetTemplate(chip);
+    const QString long_ = QStringLiteral("一个很长很长的分类名称");
+    chips.SetElementText(chips.Append(1), 0, QStringLiteral("短名"));
+    chips.SetElementText(chips.Append(2), 0, long_);
+    chips.show();
+    QCOMPARE(chips.CutTextAt(Centre(chips, 0)), QString());
+    QCOMPARE(chips.CutTextAt(Centre(chips, 1)), long_);
+    QCOMPARE(chips.CutTextAt(QPoint(297, 70)), QString());  // no chip there
+  }
+
+  void aRefreshedHoverLeavesWhenThePointerIsGone() {
+    auto list = Cards();
+    QSignalSpy left(list.get(), &CardList::itemLeft);
+    Move(list->viewport(), Centre(*list, 1));  // a menu opened over it took the pointer away
+    QCursor::setPos(list->viewport()->mapToGlobal(QPoint(-50, -50)));
+    list->RefreshHover();
+    QCOMPARE(left.count(), 1);
+    QCOMPARE(list->Hovered(), -1);
+  }
+
   void elementButtonsReportHoverAndClicksOnlyWhileShown() {
     auto list = Cards();
     QWidget* view = list->viewport();

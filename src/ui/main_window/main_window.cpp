@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QIcon>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include "platform/shell.h"
 #include "store/phrase_store.h"
@@ -167,8 +168,19 @@ void MainWindow::BuildApplicationMenu() {
       });
 }
 
+void MainWindow::RefreshHovers() {
+  bar_->RefreshHover();
+  cards_->RefreshHover();
+}
+
 void MainWindow::ShowMenu(PopupMenu* menu, QPoint screenPoint) {
   if (!menu) return;
+  if (!menu->property("refreshesHovers").toBool()) {
+    menu->setProperty("refreshesHovers", true);
+    // Once the menu is gone (and the pointer reaches the window again).
+    connect(menu, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, &MainWindow::RefreshHovers); });
+  }
   // Items whose window is not part of the program (yet) stay visible but disabled.
   if (addPhraseItem_) addPhraseItem_->setEnabled(bool(seams_.openEditor));
   if (changePhraseItem_) changePhraseItem_->setEnabled(bool(seams_.openEditor));
@@ -256,6 +268,7 @@ std::optional<Phrase> MainWindow::PhraseOfCard(int card) const {
 void MainWindow::AddCategory() {
   const InputAnswer answer =
       shell_.AskInput({"新增分类", DialogIcon::Add, kNamePrompt, kOkCancel, "", 0});
+  RefreshHovers();
   if (answer.button != 0 || answer.text.empty()) return;
   selectLast_ = true;
   store_.AddCategory(answer.text);
@@ -269,6 +282,7 @@ void MainWindow::RenameCategory() {
   const std::string current = bar_->Title(index).toStdString();
   const InputAnswer answer =
       shell_.AskInput({"修改分类名称", DialogIcon::Edit, kNamePrompt, kOkCancel, current, 0});
+  RefreshHovers();
   if (answer.button != 0) return;
   bar_->Rename(index, QString::fromStdString(answer.text));
   store_.RenameCategory(categoryContextId_, answer.text);
@@ -283,6 +297,7 @@ void MainWindow::DeleteCategory() {
   }
   const int answer = shell_.AskMessage(
       {"删除分类", DialogIcon::Question, "该分类下的短语也会同时被删除", "确认删除&&取消", 0});
+  RefreshHovers();
   if (answer != 0) return;
   currentClassId_ = bar_->ClassIdAt(index == 0 ? 1 : 0);
   store_.DeleteCategory(categoryContextId_, currentClassId_);
@@ -293,6 +308,7 @@ void MainWindow::DeleteCategory() {
 void MainWindow::AskAndDeletePhrase() {
   const int answer =
       shell_.AskMessage({"询问", DialogIcon::Question, "确定删除此条信息？", kOkCancel, 0});
+  RefreshHovers();
   if (answer != 0) return;
   store_.DeletePhrase(phraseContextId_);
   store_.LoadPhrases(currentClassId_);
@@ -304,6 +320,8 @@ void MainWindow::DeletePhraseAt(int card) {
   store_.DeletePhrase(cards_->PhraseIdAt(card));
   if (bar_->Selected() >= 0) store_.LoadPhrases(bar_->ClassIdAt(bar_->Selected()));
   FillPhraseList();
+  // The card that moved up under the pointer is decorated at once.
+  cards_->RefreshHover();
 }
 
 void MainWindow::OpenEditor(const std::string& mode) {
@@ -330,6 +348,7 @@ void MainWindow::OnFrameButton(int number) {
       break;
     case kPinButton:
       SetOnTop(!Frame()->IsButtonPressed(kPinButton));
+      OnFrameButtonHover(kPinButton);  // the hint names what a click would do now
       break;
     default:
       break;

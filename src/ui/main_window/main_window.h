@@ -100,6 +100,8 @@ class MainWindow : public SkinnedWindow {
   void OnCardDoubleClicked(int card);
   void OnDividerMoved(QPoint point, int grab);
   void ShowMenu(PopupMenu* menu, QPoint screenPoint);
+  // After a menu or dialog had the pointer: the hover looks follow where it is now.
+  void RefreshHovers();
 
   PhraseStore& store_;
   Shell& shell_;

@@ -6,14 +6,15 @@
 #include "platform/shell.h"
 #include "store/phrase_store.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/phrase_cards.h"
 #include "ui/toolkit/palette.h"
 
 namespace velquo {
 
 namespace {
 
-// Shows the start-up failure of the library once the window is on screen, so the notice has
-// something to stand beside.
+// Shows the start-up failure of the library once the window is on screen: in a dialog over
+// it, and kept in the empty phrase list for as long as the list has nothing else to show.
 class StartUpErrorNotice : public QObject {
  public:
   StartUpErrorNotice(MainWindow* window, PhraseStore& store, Shell& shell)
@@ -24,8 +25,11 @@ class StartUpErrorNotice : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Show) {
       QTimer::singleShot(0, this, [this] {
-        store_.ReportStartUpError(shell_);
         deleteLater();
+        const std::string error = store_.StartUpError();
+        if (error.empty()) return;
+        static_cast<MainWindow*>(parent())->Cards()->SetEmptyText(QString::fromStdString(error));
+        shell_.AskMessage({"错误", DialogIcon::None, error, "确定", 0});
       });
     }
     return false;

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 
 #include "ui/toolkit/skin.h"
@@ -42,6 +43,11 @@ void CardList::SetSpacing(int spacing) {
 void CardList::SetRedrawSuspended(bool suspended) {
   suspended_ = suspended;
   if (!suspended_) UpdateScrollRange();
+}
+
+void CardList::SetEmptyText(const QString& text) {
+  emptyText_ = text;
+  viewport()->update();
 }
 
 void CardList::Clear() {
@@ -212,6 +218,13 @@ void CardList::paintEvent(QPaintEvent* event) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const QRect area = event->rect();
+  if (items_.empty() && !emptyText_.isEmpty()) {
+    painter.setFont(skin::UiFont(13));
+    painter.setPen(skin::Argb(skin::kMutedText));
+    painter.drawText(viewport()->rect().adjusted(16, 16, -16, -16),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, emptyText_);
+    return;
+  }
   const int columns = Columns();
   const int rowHeight = itemSize_.height() + spacing_;
   const int top = verticalScrollBar()->value();
@@ -305,6 +318,16 @@ bool CardList::viewportEvent(QEvent* event) {
       inside_ = false;
       emit listHovered(false);
       break;
+    case QEvent::ToolTip: {
+      const auto* help = static_cast<QHelpEvent*>(event);
+      const QString text = CutTextAt(help->pos());
+      if (text.isEmpty()) {
+        QToolTip::hideText();
+      } else {
+        QToolTip::showText(help->globalPos(), text, viewport());
+      }
+      return true;
+    }
     default:
       break;
   }
@@ -341,6 +364,32 @@ void CardList::TrackPointer(QPoint point) {
     if (previous >= 0) emit buttonLeft(hovered_, previous);
     if (button >= 0) emit buttonEntered(hovered_, button);
   }
+}
+
+void CardList::RefreshHover() {
+  const QPoint point = viewport()->mapFromGlobal(QCursor::pos());
+  if (isVisible() && viewport()->rect().contains(point)) {
+    TrackPointer(point);
+  } else {
+    LeaveAll();
+  }
+}
+
+QString CardList::CutTextAt(QPoint point) const {
+  const int item = ItemAt(point);
+  if (item < 0) return {};
+  const QPoint inItem = point - ItemRect(item).topLeft();
+  for (std::size_t i = 0; i < template_.elements.size(); ++i) {
+    const CardElement& element = template_.elements[i];
+    const ElementState& state = items_[item].elements[i];
+    if (element.kind != CardElement::Kind::Text || element.multiLine || !state.visible ||
+        !element.rect.contains(inItem)) {
+      continue;
+    }
+    const QFontMetrics metrics(skin::UiFont(element.pixelSize, element.bold));
+    if (metrics.horizontalAdvance(state.text) > element.rect.width()) return state.text;
+  }
+  return {};
 }
 
 void CardList::mouseMoveEvent(QMouseEvent* event) {

@@ -32,6 +32,10 @@ class CardList : public QAbstractScrollArea {
   // While suspended, changes are collected and drawn once at resume.
   void SetRedrawSuspended(bool suspended);
 
+  // What the list says while it has no item (a reason it is empty); empty: nothing.
+  void SetEmptyText(const QString& text);
+  QString EmptyText() const { return emptyText_; }
+
   void Clear();
   // Appends an item with every element as the template starts it; returns its index.
   int Append(qint64 data);
@@ -51,6 +55,13 @@ class CardList : public QAbstractScrollArea {
   int Selected() const { return selected_; }
   void SetSelected(int item);
   int Hovered() const { return hovered_; }
+
+  // Looks again at what is under the pointer, which may have left while a menu or dialog had
+  // it, or may now be over another item after a refill.
+  void RefreshHover();
+  // The whole text of a one-line element cut short at a point of the viewport; empty when the
+  // text there is shown whole. Shown as the tooltip.
+  QString CutTextAt(QPoint viewportPoint) const;
 
   // Item under a point of the viewport; -1 when none.
   int ItemAt(QPoint viewportPoint) const;
@@ -109,6 +120,7 @@ class CardList : public QAbstractScrollArea {
   int spacing_ = 6;
   int margin_ = 2;
   std::vector<Item> items_;
+  QString emptyText_;
   bool suspended_ = false;
   int selected_ = -1;
   int hovered_ = -1;

@@ -1,0 +1,88 @@
+#include "ui/floating_window/floating_controls.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include "ui/floating_window/suspension_window.h"
+#include "ui/floating_window/tray_icon.h"
+
+namespace velquo {
+
+FloatingControls::FloatingControls(QWidget* mainWindow, Shell& shell, FloatingSeams seams)
+    : mainWindow_(mainWindow), shell_(shell), seams_(std::move(seams)) {}
+
+FloatingControls::~FloatingControls() = default;
+
+void FloatingControls::Create() {
+  floating_ = std::make_unique<SuspensionWindow>(shell_);
+  floatingWanted_ = true;
+  tray_ = new TrayIcon(this);
+  connect(floating_.get(), &SuspensionWindow::doubleClicked, this, [this] {
+    floating_->setVisible(!floating_->isVisible());
+    if (mainWindow_) {
+      if (mainWindow_->isVisible()) {
+        mainWindow_->hide();
+      } else {
+        ShowMainWindow();
+      }
+    }
+  });
+  connect(floating_.get(), &SuspensionWindow::rightClicked, tray_, &TrayIcon::ShowMenu);
+  connect(tray_, &TrayIcon::clicked, this, &FloatingControls::ShowMainWindow);
+  connect(tray_, &TrayIcon::toggleMainWindow, this, &FloatingControls::ToggleMainWindow);
+  connect(tray_, &TrayIcon::openSettings, this, [this] {
+    if (seams_.openSettings) seams_.openSettings();
+  });
+  connect(tray_, &TrayIcon::toggleFloating, this, &FloatingControls::ToggleFloating);
+  connect(tray_, &TrayIcon::exitProgram, this, &FloatingControls::Exit);
+  floating_->ShowAtRemembered();
+  tray_->Show();
+}
+
+void FloatingControls::HideMainWindow() {
+  if (mainWindow_) mainWindow_->hide();
+  if (!floating_) {
+    Create();
+  } else if (floatingWanted_) {
+    floating_->ShowAtRemembered();
+  }
+}
+
+void FloatingControls::ShowMainWindow() {
+  if (!mainWindow_) return;
+  mainWindow_->show();
+  mainWindow_->raise();
+  mainWindow_->activateWindow();
+}
+
+void FloatingControls::ToggleMainWindow() {
+  if (mainWindow_ && mainWindow_->isVisible()) {
+    mainWindow_->hide();
+  } else {
+    ShowMainWindow();
+  }
+}
+
+void FloatingControls::ToggleFloating() {
+  if (!floating_) return;
+  const bool show = !floating_->isVisible();
+  if (show) {
+    floating_->ShowAtRemembered();
+  } else {
+    floating_->hide();
+  }
+  floatingWanted_ = !floatingWanted_;
+  tray_->SetFloatingShown(show);
+}
+
+void FloatingControls::Exit() {
+  if (seams_.removeHooks) seams_.removeHooks();
+  if (tray_) tray_->Remove();
+  if (seams_.exitProgram) {
+    seams_.exitProgram(0);
+  } else {
+    QCoreApplication::exit(0);
+  }
+}
+
+}  // namespace velquo

@@ -1,0 +1,86 @@
+#include "ui/floating_window/suspension_window.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "platform/shell.h"
+#include "ui/toolkit/skin.h"
+#include "ui/toolkit/window_class.h"
+
+namespace velquo {
+
+SuspensionWindow::SuspensionWindow(Shell& shell)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      shell_(shell) {
+  SetWindowClassName(this, QStringLiteral("SuspensionWindow"));
+  setWindowTitle(QStringLiteral("Velquo"));
+  setAttribute(Qt::WA_TranslucentBackground);
+  setFixedSize(kSide, kSide);
+  setCursor(Qt::PointingHandCursor);
+  remembered_ = FirstPlace(QCursor::pos());
+  move(remembered_);
+}
+
+void SuspensionWindow::ShowAtRemembered() {
+  move(remembered_);
+  show();
+  raise();
+}
+
+void SuspensionWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF disc = QRectF(rect()).adjusted(1, 1, -1, -1);
+  painter.setPen(skin::Argb(hovered_ ? skin::kAccentDark : skin::kCardHoverBorder));
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(disc);
+  const int side = 32;
+  painter.drawPixmap((width() - side) / 2, (height() - side) / 2,
+                     skin::Picture(QStringLiteral("program"), side));
+}
+
+void SuspensionWindow::enterEvent(QEnterEvent* event) {
+  hovered_ = true;
+  update();
+  shell_.ShowToast(notice::kPlain, "双击打开主界面", 0);
+  QWidget::enterEvent(event);
+}
+
+void SuspensionWindow::leaveEvent(QEvent* event) {
+  hovered_ = false;
+  update();
+  shell_.CloseToast();
+  QWidget::leaveEvent(event);
+}
+
+void SuspensionWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    emit rightClicked(event->globalPosition().toPoint());
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+  // The window manager moves it where it can; elsewhere (offscreen) it follows the pointer.
+  if (windowHandle() && windowHandle()->startSystemMove()) return;
+  dragging_ = true;
+  grabOffset_ = event->globalPosition().toPoint() - pos();
+}
+
+void SuspensionWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_) move(event->globalPosition().toPoint() - grabOffset_);
+}
+
+void SuspensionWindow::mouseReleaseEvent(QMouseEvent*) {
+  dragging_ = false;
+}
+
+void SuspensionWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit doubleClicked();
+}
+
+void SuspensionWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (isVisible()) remembered_ = pos();
+}
+
+}  // namespace velquo

@@ -1,0 +1,170 @@
+#include "ui/settings_window/data_page.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <memory>
+
+#include "exchange/download_progress.h"
+#include "exchange/export_snapshot.h"
+#include "exchange/file_downloader.h"
+#include "exchange/spreadsheet_engine.h"
+#include "exchange/workbook_export.h"
+#include "exchange/workbook_import.h"
+#include "platform/shell.h"
+#include "platform/ui_thread.h"
+#include "ui/settings_window/file_choice_shell.h"
+#include "ui/settings_window/settings_parts.h"
+#include "ui/toolkit/hover_signals.h"
+
+namespace velquo {
+
+namespace {
+
+// The download display as the downloader's worker drives it: every call is carried to the UI
+// thread and dropped when the page has gone meanwhile.
+class PageDownloadDisplay : public DownloadProgress {
+ public:
+  PageDownloadDisplay(UiThread& ui, DataPage* page) : ui_(ui), page_(page) {}
+
+  void ShowProgress() override {
+    OnPage([](DataPage& page) { page.ShowProgress(QStringLiteral("下载中..."), 100); });
+  }
+  void SetMaximum(int units) override {
+    OnPage([units](DataPage& page) { page.Bar()->setMaximum(units); });
+  }
+  void SetProgress(int units, const std::string& caption) override {
+    OnPage([units, caption = QString::fromStdString(caption)](DataPage& page) {
+      page.SetProgress(units, caption);
+    });
+  }
+  void HideProgress() override {
+    OnPage([](DataPage& page) { page.HideProgress(); });
+  }
+
+ private:
+  void OnPage(std::function<void(DataPage&)> change) {
+    ui_.Post([page = page_, change = std::move(change)] {
+      if (page) change(*page);
+    });
+  }
+
+  UiThread& ui_;
+  QPointer<DataPage> page_;
+};
+
+// What an engine download needs for as long as its worker runs.
+struct EngineDownload {
+  EngineDownload(Shell& shell, UiThread& ui, DataPage* page)
+      : display(ui, page), downloader(shell, display) {}
+  PageDownloadDisplay display;
+  FileDownloader downloader;
+};
+
+}  // namespace
+
+DataPage::DataPage(SettingsParts& parts, QWidget* parent) : QWidget(parent), parts_(parts) {
+  auto* title = new QLabel(QStringLiteral("导出导入xlsx表格数据"), this);
+  title->setGeometry(8, 8, 368, 24);
+  export_ = new QPushButton(QStringLiteral("导出数据"), this);
+  export_->setGeometry(8, 44, 100, 32);
+  export_->setProperty("affirmative", true);
+  import_ = new QPushButton(QStringLiteral("导入数据"), this);
+  import_->setGeometry(120, 44, 100, 32);
+  caption_ = new QLabel(QStringLiteral("下载中..."), this);
+  caption_->setGeometry(8, 96, 368, 24);
+  bar_ = new QProgressBar(this);
+  bar_->setGeometry(8, 124, 368, 8);
+  caption_->hide();
+  bar_->hide();
+
+  connect(export_, &QPushButton::clicked, this, &DataPage::Export);
+  connect(import_, &QPushButton::clicked, this, &DataPage::Import);
+  const std::pair<QPushButton*, std::string_view> hints[] = {{export_, kExportHint},
+                                                             {import_, kImportHint}};
+  for (const auto& [button, hint] : hints) {
+    auto* hover = new HoverSignals(button);
+    connect(hover, &HoverSignals::entered, this,
+            [this, hint] { parts_.shell.ShowToast(notice::kPlain, hint, 0); });
+    connect(hover, &HoverSignals::left, this, [this] { parts_.shell.CloseToast(); });
+  }
+}
+
+void DataPage::Shown() {
+  if (parts_.startWorker) {
+    parts_.startWorker(
+        [&store = parts_.store, &snapshot = parts_.snapshot] { snapshot.Rebuild(store); });
+  }
+  // The engine is linked into the program, so this finds it and downloads nothing; a build
+  // that loads it from a missing file fetches it (no address is configured for that).
+  auto download = std::make_shared<EngineDownload>(parts_.shell, parts_.ui, this);
+  EnsureSpreadsheetLibrary(SpreadsheetEngineFile(), std::string(), parts_.shell, download->display,
+                           download->downloader, [this, download](std::function<void()> task) {
+                             if (parts_.startWorker)
+                               parts_.startWorker([download, task] { task(); });
+                           });
+}
+
+void DataPage::Export() {
+  Run(QStringLiteral("导出中..."),
+      [&snapshot = parts_.snapshot](Shell& shell) { ExportWorkbook(shell, snapshot); });
+}
+
+void DataPage::Import() {
+  ImportPorts ports{parts_.shell, parts_.ui, nullptr, parts_.seams.refreshMainWindow};
+  Run(QStringLiteral("导入中..."),
+      [ports, &store = parts_.store, &snapshot = parts_.snapshot](Shell& shell) {
+        // Already on a worker: the import itself runs here too, so its end is the flow's end.
+        ImportPorts here{shell, ports.ui, [](std::function<void()> task) { task(); },
+                         ports.refreshMainWindow};
+        ImportWorkbook(here, store, snapshot);
+      });
+}
+
+void DataPage::Run(const QString& busyCaption, std::function<void(Shell&)> flow) {
+  if (busy_ || !parts_.startWorker) return;
+  SetBusy(true);
+  QPointer<DataPage> page(this);
+  UiThread& ui = parts_.ui;
+  auto shell = std::make_shared<FileChoiceShell>(parts_.shell, [&ui, page, busyCaption] {
+    ui.Post([page, busyCaption] {
+      if (page) page->ShowProgress(busyCaption, 0);
+    });
+  });
+  parts_.startWorker([shell, flow = std::move(flow), &ui, page] {
+    flow(*shell);
+    ui.Post([page] {
+      if (!page) return;
+      page->HideProgress();
+      page->SetBusy(false);
+      emit page->finished();
+    });
+  });
+}
+
+void DataPage::SetBusy(bool busy) {
+  busy_ = busy;
+  export_->setEnabled(!busy);
+  import_->setEnabled(!busy);
+}
+
+void DataPage::ShowProgress(const QString& caption, int maximum) {
+  caption_->setText(caption);
+  bar_->setRange(0, maximum);
+  bar_->setValue(0);
+  caption_->show();
+  bar_->show();
+}
+
+void DataPage::SetProgress(int value, const QString& caption) {
+  if (!caption.isEmpty()) caption_->setText(caption);
+  bar_->setValue(value);
+}
+
+void DataPage::HideProgress() {
+  caption_->hide();
+  bar_->hide();
+}
+
+}  // namespace velquo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/shell.h"
+
+namespace velquo {
+
+// A Shell that passes every call on and also says when the agent has chosen a file in an open
+// or save dialog, so that the page running an import or export can show that work has begun.
+class FileChoiceShell : public Shell {
+ public:
+  FileChoiceShell(Shell& shell, std::function<void()> chosen)
+      : shell_(shell), chosen_(std::move(chosen)) {}
+
+  void ShowToast(std::string_view kind, std::string_view text, int size = 0) override {
+    shell_.ShowToast(kind, text, size);
+  }
+  void CloseToast() override { shell_.CloseToast(); }
+  int AskMessage(const MessageRequest& request) override { return shell_.AskMessage(request); }
+  InputAnswer AskInput(const InputRequest& request) override { return shell_.AskInput(request); }
+  std::string AskOpenFile(const FileDialogRequest& request) override {
+    return Chosen(shell_.AskOpenFile(request));
+  }
+  std::string AskSaveFile(const FileDialogRequest& request) override {
+    return Chosen(shell_.AskSaveFile(request));
+  }
+  void ShowInFolder(const std::string& path) override { shell_.ShowInFolder(path); }
+  bool OpenAddress(const std::string& url) override { return shell_.OpenAddress(url); }
+  std::vector<WindowId> OwnWindows() override { return shell_.OwnWindows(); }
+
+ private:
+  std::string Chosen(std::string path) {
+    if (!path.empty() && chosen_) chosen_();
+    return path;
+  }
+
+  Shell& shell_;
+  std::function<void()> chosen_;
+};
+
+}  // namespace velquo

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+
+#include "ui/toolkit/skinned_window.h"
+
+class QListWidget;
+class QTabWidget;
+
+namespace velquo {
+
+class AboutPage;
+class CardList;
+class DataPage;
+class SwitchButton;
+class TargetAppLists;
+struct SettingsParts;
+
+// The settings window (`SetingWindow`, not modal): the five switches of the input aids, the
+// docking targets, the post-action key of each target application, the data page and the
+// version page, chosen from a navigation list at the left. Its content is built from the
+// switches and the stored applications each time it opens; it is deleted when it closes.
+class SetingWindow : public SkinnedWindow {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 550;
+  static constexpr int kHeight = 415;
+  static constexpr char kTitle[] = "应用设置";
+  static constexpr int kCloseButton = 1;
+  enum Page { kSwitchesPage = 0, kApplicationsPage = 1, kDataPage = 2, kAboutPage = 3 };
+  enum Switch { kDragInput, kDoubleClickInput, kDocking, kPostAction, kSelectionMatching };
+
+  explicit SetingWindow(SettingsParts& parts);
+  ~SetingWindow() override;
+
+  // A navigation item chosen: its page is shown (the data page rebuilds the export snapshot
+  // and checks the spreadsheet engine, the version page checks for updates).
+  void ShowPage(int page);
+  int CurrentPage() const { return current_; }
+
+  // A key press: recorded as the post-action of the selected application while the
+  // application list has the focus on page 1.
+  void Capture(int virtualKey, int modifiers);
+  bool ApplicationListArmed() const { return armed_; }
+
+  SwitchButton* SwitchOf(Switch which) const { return switches_[which]; }
+  QListWidget* Navigation() const { return navigation_; }
+  QTabWidget* Tabs() const { return tabs_; }
+  CardList* DockingList() const { return dockingList_; }
+  CardList* ApplicationList() const { return applicationList_; }
+  TargetAppLists* Lists() const { return lists_; }
+  DataPage* Data() const { return data_; }
+  AboutPage* About() const { return about_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* BuildSwitchesPage();
+  QWidget* BuildApplicationsPage();
+  SwitchButton* AddSwitch(QWidget* page, Switch which, QPoint labelAt);
+  void Toggled(Switch which, bool on);
+  void ShowDocking(bool shown);
+
+  SettingsParts& parts_;
+  std::array<SwitchButton*, 5> switches_{};
+  QListWidget* navigation_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  QWidget* dockingDescription_ = nullptr;
+  CardList* dockingList_ = nullptr;
+  CardList* applicationList_ = nullptr;
+  QWidget* applicationHint_ = nullptr;
+  TargetAppLists* lists_ = nullptr;
+  DataPage* data_ = nullptr;
+  AboutPage* about_ = nullptr;
+  int current_ = 0;
+  bool armed_ = false;
+};
+
+}  // namespace velquo
