@@ -28,6 +28,18 @@ class FileChoiceShell : public Shell {
   void ShowInFolder(const std::string& path) override { shell_.ShowInFolder(path); }
   bool OpenAddress(const std::string& url) override { return shell_.OpenAddress(url); }
   std::vector<WindowId> OwnWindows() override { return shell_.OwnWindows(); }
+  WindowId MainWindow() override { return shell_.MainWindow(); }
+  Rect MainWindowRect() override { return shell_.MainWindowRect(); }
+  void SetMainWindowRect(const Rect& rect) override { shell_.SetMainWindowRect(rect); }
+  bool MainWindowVisible() override { return shell_.MainWindowVisible(); }
+  void SetMainWindowVisible(bool visible) override { shell_.SetMainWindowVisible(visible); }
+  Point PhraseListOrigin() override { return shell_.PhraseListOrigin(); }
+  void SetPhraseListMoveCursor(bool move) override { shell_.SetPhraseListMoveCursor(move); }
+  void ShowDragCard(const DragCard& card) override { shell_.ShowDragCard(card); }
+  void RestoreFromDragCard(const Rect& saved) override { shell_.RestoreFromDragCard(saved); }
+  WindowId MatchWindow() override { return shell_.MatchWindow(); }
+  void HideMatchWindow() override { shell_.HideMatchWindow(); }
+  void CloseMatchWindow() override { shell_.CloseMatchWindow(); }
 
  private:
   std::string Chosen(std::string path) {
