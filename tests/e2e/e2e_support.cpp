@@ -115,7 +115,7 @@ std::vector<std::vector<std::string>> ChatClient::Lines(const std::string& kind)
     std::stringstream ss(line);
     std::string field;
     while (std::getline(ss, field, '\t')) fields.push_back(field);
-    if (!fields.empty() && fields[0] == kind) result.push_back(fields);
+    if (!fields.empty() && (kind.empty() || fields[0] == kind)) result.push_back(fields);
   }
   return result;
 }

@@ -60,7 +60,7 @@ class ChatClient {
   pid_t pid() const { return process_.pid(); }
   static std::string BinaryPath();
 
-  // Log lines whose first field is `kind`, split at tabs.
+  // Log lines whose first field is `kind` (every line for ""), split at tabs, in order.
   std::vector<std::vector<std::string>> Lines(const std::string& kind) const;
 
  private:
