@@ -15,12 +15,12 @@ namespace {
 
 using namespace e2e;
 
-using DeliveryE2eTest = VelquoDesk;
+using DeliveryE2eTest = VelquoDeskTest;
 
 TEST_F(DeliveryE2eTest, ADraggedCardArrivesInTheChatFormatOfTheWindowItIsDroppedOn) {
   const std::string content = "你好[强]，[微笑]再见";
-  MakeLibrary({{content, ""}}, {{app_}});
-  StartVelquo();
+  ASSERT_TRUE(MakeLibrary({{content, ""}}, {{app_}}));
+  ASSERT_TRUE(StartVelquo());
   for (const std::string& windowClass : {"TXGuiFoundation", "WeChatMainWndForPC"}) {
     SCOPED_TRACE(windowClass);
     ChatClient chat({.windowClass = windowClass, .geometry = {420, 150, 1020, 600}});
@@ -41,8 +41,8 @@ TEST_F(DeliveryE2eTest, AFileOnlyPhraseDroppedOnAPlainEditorArrivesAsAFileList) 
   const std::filesystem::path picture = dir_ / "photo.png";
   std::filesystem::create_directories(dir_);
   ASSERT_EQ(e2e::Run({"convert", "-size", "8x8", "xc:red", picture.string()}), 0);
-  MakeLibrary({{"", "[file=" + picture.string() + "]\r\n"}}, {{app_}});
-  StartVelquo();
+  ASSERT_TRUE(MakeLibrary({{"", "[file=" + picture.string() + "]\r\n"}}, {{app_}}));
+  ASSERT_TRUE(StartVelquo());
   ChatClient editor({.windowClass = "Editor", .geometry = {420, 150, 1020, 600}});
   ASSERT_TRUE(editor.WaitReady());
   ASSERT_TRUE(Drag(OnCard(0, 40), InputBoxOf(editor)));
@@ -59,8 +59,9 @@ TEST_F(DeliveryE2eTest, AFileOnlyPhraseDroppedOnAPlainEditorArrivesAsAFileList) 
 }
 
 TEST_F(DeliveryE2eTest, CapsLockTwiceThenASelectionPopsUpTheMatchesAndAClickDeliversOne) {
-  MakeLibrary({{"关于退货：七天内可退", ""}, {"发货时间", ""}, {"退货地址见订单", ""}}, {{app_}});
-  StartVelquo();
+  ASSERT_TRUE(MakeLibrary({{"关于退货：七天内可退", ""}, {"发货时间", ""}, {"退货地址见订单", ""}},
+                          {{app_}}));
+  ASSERT_TRUE(StartVelquo());
   ChatClient chat({.windowClass = "WeChatMainWndForPC",
                    .geometry = {420, 150, 1020, 600},
                    .transcript = "退货",
@@ -115,8 +116,8 @@ TEST_F(DeliveryE2eTest, CapsLockTwiceThenASelectionPopsUpTheMatchesAndAClickDeli
 }
 
 TEST_F(DeliveryE2eTest, PlainClicksAndUnlistedWindowsNeverStartAMatch) {
-  MakeLibrary({{"退货说明", ""}}, {{"some_other_program"}});
-  StartVelquo();
+  ASSERT_TRUE(MakeLibrary({{"退货说明", ""}}, {{"some_other_program"}}));
+  ASSERT_TRUE(StartVelquo());
   ChatClient chat({.windowClass = "WeChatMainWndForPC",
                    .geometry = {420, 150, 1020, 600},
                    .transcript = "退货"});

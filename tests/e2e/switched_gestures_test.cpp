@@ -11,13 +11,7 @@ namespace velquo {
 namespace {
 
 using namespace e2e;
-using SwitchedGesturesTest = VelquoDesk;
-
-// Window-relative points of the settings window.
-constexpr Point kDoubleClickSwitch{457, 68};
-constexpr Point kDockingSwitch{247, 107};
-constexpr Point kFirstApplication{230, 137};
-constexpr Point kCloseSettings{528, 20};
+using SwitchedGesturesTest = VelquoDeskTest;
 
 bool Viewable(WindowId w) {
   std::string info;
@@ -41,16 +35,12 @@ TEST_F(SwitchedGesturesTest, DoubleClickPastesIntoTheLastClickedAppOffersToRegis
   ASSERT_EQ(e2e::Run({"convert", "-size", "8x8", "xc:red", picture.string()}), 0);
   const std::string content = "您好[微笑]，附件请查收";
   const std::string files = "[file=" + picture.string() + "]\r\n";
-  MakeLibrary({{content, files}}, {});
-  StartVelquo();
+  ASSERT_TRUE(MakeLibrary({{content, files}}, {}));
+  ASSERT_TRUE(StartVelquo());
   ChatClient chat({.windowClass = "WeChatMainWndForPC", .geometry = {420, 150, 1020, 600}});
   ASSERT_TRUE(chat.WaitReady());
 
-  const WindowId settings = OpenSettings();
-  ASSERT_NE(settings, 0u);
-  ASSERT_TRUE(ClickIn(settings, kDoubleClickSwitch));
-  ASSERT_TRUE(ClickIn(settings, kCloseSettings));
-  ASSERT_TRUE(WaitUntil([] { return FindByClass("SetingWindow") == 0; }, 5s));
+  ASSERT_TRUE(FlipSwitch(kDoubleClickSwitch));
 
   // The chat window clicked last, with clicks on our own window and the desktop after it.
   ASSERT_TRUE(ClickIn(chat.window(), {300, 400}));
@@ -77,7 +67,8 @@ TEST_F(SwitchedGesturesTest, DoubleClickPastesIntoTheLastClickedAppOffersToRegis
   WindowId apps = 0;
   ASSERT_TRUE(WaitUntil([&] { return (apps = FindByClass("SetingWindow")) != 0; }, 10s));
   std::string listed;
-  e2e::Run({"sqlite3", (dir_ / "data").string(), "SELECT name || '|' || cmd FROM applist"}, &listed);
+  e2e::Run({"sqlite3", (dir_ / "data").string(), "SELECT name || '|' || cmd FROM applist"},
+           &listed);
   EXPECT_EQ(listed, app_ + "|未设置\n");
 
   // Enter recorded as its post-action.
@@ -111,16 +102,12 @@ TEST_F(SwitchedGesturesTest, DoubleClickPastesIntoTheLastClickedAppOffersToRegis
 }
 
 TEST_F(SwitchedGesturesTest, DockingFollowsAListedChatWindowAndHidesForAnUnlistedOne) {
-  MakeLibrary({{"你好", ""}}, {{app_, "未设置", "true"}});
-  StartVelquo();
+  ASSERT_TRUE(MakeLibrary({{"你好", ""}}, {{app_, "未设置", "true"}}));
+  ASSERT_TRUE(StartVelquo());
   ChatClient chat({.windowClass = "WeChatMainWndForPC", .geometry = {300, 200, 900, 600}});
   ASSERT_TRUE(chat.WaitReady());
 
-  const WindowId settings = OpenSettings();
-  ASSERT_NE(settings, 0u);
-  ASSERT_TRUE(ClickIn(settings, kDockingSwitch));
-  ASSERT_TRUE(ClickIn(settings, kCloseSettings));
-  ASSERT_TRUE(WaitUntil([] { return FindByClass("SetingWindow") == 0; }, 5s));
+  ASSERT_TRUE(FlipSwitch(kDockingSwitch));
 
   // The agent moves the chat window: its outer frame to left 100, top 100.
   ASSERT_TRUE(Agent({"windowmove", "--sync", std::to_string(chat.window()), "100", "100"}));

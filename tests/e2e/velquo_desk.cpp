@@ -24,11 +24,7 @@ std::string ClipboardText() {
   return out;
 }
 
-void VelquoDesk::TearDown() {
-  velquo_.reset();
-}
-
-void VelquoDesk::MakeLibrary(const std::vector<PhraseRow>& phrases,
+bool VelquoDesk::MakeLibrary(const std::vector<PhraseRow>& phrases,
                              const std::vector<AppRow>& apps) {
   std::filesystem::create_directories(dir_);
   std::string sql =
@@ -47,30 +43,30 @@ void VelquoDesk::MakeLibrary(const std::vector<PhraseRow>& phrases,
     sql += "INSERT INTO applist (name, path, cmd, follow) VALUES (" + Quoted(a.name) + "," +
            Quoted(ChatClient::BinaryPath()) + "," + Quoted(a.cmd) + "," + Quoted(a.follow) + ");";
   }
-  ASSERT_EQ(e2e::Run({"sqlite3", (dir_ / "data").string(), sql}), 0);
+  return e2e::Run({"sqlite3", (dir_ / "data").string(), sql}) == 0;
 }
 
-void VelquoDesk::StartVelquo() {
+bool VelquoDesk::StartVelquo() {
   velquo_ = std::make_unique<Process>(
       std::vector<std::string>{VELQUO_BINARY, "--data-dir", dir_.string()});
-  ASSERT_TRUE(WaitUntil([&] { return (main_ = FindByClass("MainWindow")) != 0; }, 60s));
+  if (!WaitUntil([&] { return (main_ = FindByClass("MainWindow")) != 0; }, 60s)) return false;
   // Ready once the first card is painted (white below the divider).
   const std::filesystem::path shot = dir_ / "main.png";
-  ASSERT_TRUE(WaitUntil(
+  const bool painted = WaitUntil(
       [&] {
         e2e::Run({"import", "-window", std::to_string(main_), shot.string()});
         std::string pixel;
         e2e::Run({"convert", shot.string(), "-format", "%[hex:p{160,145}]", "info:"}, &pixel);
         return pixel.starts_with("FFFFFF");
       },
-      30s));
+      30s);
   // At the left edge, out of the chat client's way.
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        Agent({"windowmove", std::to_string(main_), "0", "0"});
-        return ClientRect(main_).left == 0;
-      },
-      10s));
+  return painted && WaitUntil(
+                        [&] {
+                          Agent({"windowmove", std::to_string(main_), "0", "0"});
+                          return ClientRect(main_).left == 0;
+                        },
+                        10s);
 }
 
 Point VelquoDesk::OnCard(int card, int x) const {
@@ -125,6 +121,12 @@ WindowId VelquoDesk::OpenSettings() {
   WaitUntil([&] { return (settings = FindByClass("SetingWindow")) != 0; }, 10s);
   std::this_thread::sleep_for(300ms);
   return settings;
+}
+
+bool VelquoDesk::FlipSwitch(Point at) {
+  const WindowId settings = OpenSettings();
+  return settings != 0 && ClickIn(settings, at) && ClickIn(settings, kCloseSettings) &&
+         WaitUntil([] { return FindByClass("SetingWindow") == 0; }, 5s);
 }
 
 bool VelquoDesk::ClickIn(WindowId window, Point at) {
