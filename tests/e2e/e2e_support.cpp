@@ -136,6 +136,20 @@ bool Agent(const std::vector<std::string>& args, std::string* out) {
   return Run(argv, out) == 0;
 }
 
+std::string Output(const std::vector<std::string>& argv) {
+  std::string out;
+  Run(argv, &out);
+  return out;
+}
+
+// "RRGGBB" of a pixel of a PNG file.
+std::string PixelAt(const std::filesystem::path& png, int x, int y) {
+  std::string out =
+      Output({"convert", png.string(), "-format",
+              "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:"});
+  return out.substr(0, 6);
+}
+
 WindowId FindByClass(const std::string& className) {
   std::string out;
   if (!Agent({"search", "--class", "^" + className + "$"}, &out) || out.empty()) return 0;

@@ -75,6 +75,11 @@ std::string Hex(const std::string& bytes);
 // xdotool, acting as the agent; false when it failed.
 bool Agent(const std::vector<std::string>& args, std::string* out = nullptr);
 
+// A program's standard output (empty when it could not run).
+std::string Output(const std::vector<std::string>& argv);
+// "RRGGBB" of a pixel of a PNG file.
+std::string PixelAt(const std::filesystem::path& png, int x, int y);
+
 // The first window whose WM_CLASS class is `className`; 0 while there is none.
 WindowId FindByClass(const std::string& className);
 // A window's client area on the screen; empty when it is gone.

@@ -55,9 +55,7 @@ bool VelquoDesk::StartVelquo() {
   const bool painted = WaitUntil(
       [&] {
         e2e::Run({"import", "-window", std::to_string(main_), shot.string()});
-        std::string pixel;
-        e2e::Run({"convert", shot.string(), "-format", "%[hex:p{160,145}]", "info:"}, &pixel);
-        return pixel.starts_with("FFFFFF");
+        return PixelAt(shot, 160, 145) == "FFFFFF";
       },
       30s);
   // At the left edge, out of the chat client's way.

@@ -13,20 +13,6 @@ namespace {
 
 using namespace e2e;
 
-std::string Output(const std::vector<std::string>& argv) {
-  std::string out;
-  Run(argv, &out);
-  return out;
-}
-
-// "RRGGBB" of a pixel of a PNG file.
-std::string PixelAt(const std::filesystem::path& png, int x, int y) {
-  std::string out =
-      Output({"convert", png.string(), "-format",
-              "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:"});
-  return out.substr(0, 6);
-}
-
 int Field(const std::string& info, const std::string& name) {
   const std::size_t at = info.find(name);
   return at == std::string::npos ? -1 : std::stoi(info.substr(at + name.size()));

@@ -16,12 +16,6 @@ namespace {
 
 using namespace e2e;
 
-std::string Output(const std::vector<std::string>& argv) {
-  std::string out;
-  Run(argv, &out);
-  return out;
-}
-
 // The first shown window whose WM_CLASS class (or, with `byName`, whose title) matches.
 std::string Find(const std::string& what, bool byName = false) {
   std::string out;

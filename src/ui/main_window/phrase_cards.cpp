@@ -1,6 +1,6 @@
 #include "ui/main_window/phrase_cards.h"
 
-#include "content/markup.h"
+#include "ui/toolkit/phrase_card.h"
 #include "ui/toolkit/skin.h"
 
 namespace velquo {
@@ -8,11 +8,7 @@ namespace velquo {
 namespace {
 
 CardTemplate CardLayout() {
-  CardTemplate card;
-  card.Add(CardElement::Text(QRect(18, 8, 150, 25), 13, true));
-  card.Add(CardElement::Text(QRect(18, 33, 260, 20)));
-  card.Add(CardElement::Image(QRect(240, 8, 18, 18)));
-  card.Add(CardElement::Text(QRect(260, 8, 30, 20), 12));
+  CardTemplate card = phrase_card::Elements();
   card.Add(CardElement::Image(QRect(0, 5, 24, 24), false));
   card.Add(CardElement::Button(QRect(260, 8, 16, 16), QStringLiteral("delete"), false));
   return card;
@@ -30,21 +26,9 @@ void PhraseCards::Fill(const std::vector<Phrase>& phrases, const IconFor& iconFo
   Clear();
   decorated_ = -1;
   if (!HasTemplate()) SetTemplate(CardLayout());
-  const QColor titleColour = skin::Argb(palette_[4]);
-  const QColor contentColour = skin::Argb(palette_[1]);
-  const QColor countColour = skin::Argb(palette_[2]);
   for (const Phrase& phrase : phrases) {
     const int card = Append(phrase.id);
-    SetElementText(card, kTitle, QString::fromStdString(phrase.title));
-    SetElementColour(card, kTitle, titleColour);
-    SetElementText(card, kContent, QString::fromStdString(phrase.content));
-    SetElementColour(card, kContent, contentColour);
-    const int files = CountAttachments(phrase.file);
-    if (files >= 1) {
-      if (iconFor) SetElementImage(card, kIcon, iconFor(FirstAttachment(phrase.file)));
-      SetElementText(card, kCount, QString::number(files));
-      SetElementColour(card, kCount, countColour);
-    }
+    phrase_card::Fill(*this, card, palette_, phrase.title, phrase.content, phrase.file, iconFor);
   }
   SetRedrawSuspended(false);
   SetSelected(-1);

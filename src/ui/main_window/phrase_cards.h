@@ -8,6 +8,7 @@
 #include "store/records.h"
 #include "ui/toolkit/card_list.h"
 #include "ui/toolkit/palette.h"
+#include "ui/toolkit/phrase_card.h"
 
 namespace velquo {
 
@@ -18,7 +19,7 @@ class PhraseCards : public CardList {
   Q_OBJECT
  public:
   enum Element { kTitle = 0, kContent, kIcon, kCount, kGrip, kDelete };
-  using IconFor = std::function<QPixmap(const std::string& path)>;
+  using IconFor = phrase_card::IconFor;
 
   PhraseCards(const Palette& palette, QWidget* parent = nullptr);
 

@@ -4,6 +4,7 @@
 #include "platform/shell.h"
 #include "ui/toolkit/card_list.h"
 #include "ui/toolkit/frame_bar.h"
+#include "ui/toolkit/phrase_card.h"
 #include "ui/toolkit/skin.h"
 
 namespace velquo {
@@ -12,19 +13,6 @@ namespace {
 
 constexpr int kBarHeight = 40;
 const QRect kListRect(11, 46, 298, 360);
-constexpr int kTitle = 0;
-constexpr int kContent = 1;
-constexpr int kIcon = 2;
-constexpr int kCount = 3;
-
-CardTemplate RowLayout() {
-  CardTemplate card;
-  card.Add(CardElement::Text(QRect(18, 8, 150, 25), 13, true));
-  card.Add(CardElement::Text(QRect(18, 33, 260, 20)));
-  card.Add(CardElement::Image(QRect(240, 8, 18, 18)));
-  card.Add(CardElement::Text(QRect(260, 8, 30, 20), 12));
-  return card;
-}
 
 }  // namespace
 
@@ -75,23 +63,12 @@ void MatchWindow::ShowResults(std::shared_ptr<const MatchResultSet> results, QPo
 void MatchWindow::Fill() {
   list_->SetRedrawSuspended(true);
   list_->Clear();
-  if (!list_->HasTemplate()) list_->SetTemplate(RowLayout());
-  const QColor titleColour = skin::Argb(palette_[4]);
-  const QColor contentColour = skin::Argb(palette_[1]);
-  const QColor countColour = skin::Argb(palette_[2]);
+  if (!list_->HasTemplate()) list_->SetTemplate(phrase_card::Elements());
   icons_.BeginFill();
+  const auto iconFor = [this](const std::string& path) { return icons_.For(path); };
   for (const MatchEntry& entry : results_->matches) {
     const int row = list_->Append(0);
-    list_->SetElementText(row, kTitle, QString::fromStdString(entry.title));
-    list_->SetElementColour(row, kTitle, titleColour);
-    list_->SetElementText(row, kContent, QString::fromStdString(entry.content));
-    list_->SetElementColour(row, kContent, contentColour);
-    const int files = CountAttachments(entry.file);
-    if (files > 0) {
-      list_->SetElementImage(row, kIcon, icons_.For(FirstAttachment(entry.file)));
-      list_->SetElementText(row, kCount, QString::number(files));
-      list_->SetElementColour(row, kCount, countColour);
-    }
+    phrase_card::Fill(*list_, row, palette_, entry.title, entry.content, entry.file, iconFor);
   }
   list_->SetRedrawSuspended(false);
   list_->SetSelected(list_->Count() > 0 ? 0 : -1);
