@@ -66,6 +66,7 @@ int RunDesktop(int argc, char** argv) {
   std::string error;
   EnsureDataDir(dataDir, &error);
   auto store = std::make_unique<PhraseStore>();
+  store->ReportReadFailuresTo(&shell);
   QtIconSource iconSource;
   IconCache icons(dataDir, iconSource);
 
