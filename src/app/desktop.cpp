@@ -67,6 +67,7 @@ int RunDesktop(int argc, char** argv) {
   EnsureDataDir(dataDir, &error);
   auto store = std::make_unique<PhraseStore>();
   store->ReportReadFailuresTo(&shell);
+  store->KeepSearchCopy();
   QtIconSource iconSource;
   IconCache icons(dataDir, iconSource);
 

@@ -142,8 +142,11 @@ std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t
     }
   }
 #endif
+  const char lower = LowerAscii(what[0]), upper = UpperAscii(what[0]);
   for (; i <= last; ++i) {
-    if (EqualsNoCase(text.substr(i, what.size()), what)) return i;
+    if ((text[i] == lower || text[i] == upper) && EqualsNoCase(text.substr(i, what.size()), what)) {
+      return i;
+    }
   }
   return std::string_view::npos;
 }

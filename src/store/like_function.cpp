@@ -45,14 +45,50 @@ void DeletePattern(void* pattern) {
   delete static_cast<LikePattern*>(pattern);
 }
 
+// True when the database keeps its text as UTF-8 (the default, and every file we create).
+bool StoresUtf8(sqlite3* db) {
+  sqlite3_stmt* statement = nullptr;
+  bool utf8 = false;
+  if (sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* name = sqlite3_column_text(statement, 0);
+    utf8 = name && std::string_view(reinterpret_cast<const char*>(name)) == "UTF-8";
+  }
+  sqlite3_finalize(statement);
+  return utf8;
+}
+
+// One per connection, told on the first call (the file is read by then).
+struct LikeConnection {
+  enum class Text { Unknown, InPlace, Converted } text = Text::Unknown;
+};
+
+void DeleteConnection(void* data) {
+  delete static_cast<LikeConnection*>(data);
+}
+
+// The bytes of a text argument. In a UTF-8 database they are read in place: asking for
+// them as text would copy every value to add a terminating NUL.
+std::string_view ArgumentText(sqlite3_context* context, sqlite3_value* value) {
+  auto* connection = static_cast<LikeConnection*>(sqlite3_user_data(context));
+  if (connection->text == LikeConnection::Text::Unknown) {
+    connection->text = StoresUtf8(sqlite3_context_db_handle(context))
+                           ? LikeConnection::Text::InPlace
+                           : LikeConnection::Text::Converted;
+  }
+  const bool inPlace =
+      connection->text == LikeConnection::Text::InPlace && sqlite3_value_type(value) == SQLITE_TEXT;
+  const void* bytes = inPlace ? sqlite3_value_blob(value) : sqlite3_value_text(value);
+  return {static_cast<const char*>(bytes), bytes ? std::size_t(sqlite3_value_bytes(value)) : 0};
+}
+
 void LikeFunction(sqlite3_context* context, int, sqlite3_value** args) {
-  // "X LIKE Y" calls like(Y, X): the pattern comes first.
-  const auto* patternText = sqlite3_value_text(args[0]);
-  const std::string_view pattern(reinterpret_cast<const char*>(patternText),
-                                 patternText ? sqlite3_value_bytes(args[0]) : 0);
-  const auto* text = sqlite3_value_text(args[1]);
-  if (!patternText || !text) return;  // NULL in, NULL out
-  const std::string_view subject(reinterpret_cast<const char*>(text), sqlite3_value_bytes(args[1]));
+  // "X LIKE Y" calls like(Y, X): the pattern comes first. NULL in, NULL out.
+  if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
+    return;
+  }
+  const std::string_view pattern = ArgumentText(context, args[0]);
+  const std::string_view subject = ArgumentText(context, args[1]);
 
   // A bound or literal pattern stays the same for every row: analyse it once per statement.
   auto* compiled = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 0));
@@ -196,8 +232,10 @@ bool LikeMatches(std::string_view pattern, std::string_view text) {
 }
 
 bool RegisterLikeFunction(sqlite3* db) {
-  return sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                 LikeFunction, nullptr, nullptr) == SQLITE_OK;
+  // SQLite takes the connection data even when registering fails, and deletes it.
+  return sqlite3_create_function_v2(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                    new LikeConnection, LikeFunction, nullptr, nullptr,
+                                    DeleteConnection) == SQLITE_OK;
 }
 
 }  // namespace velquo

@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view kOpenFailure = "数据文件无法打开：";
 constexpr std::string_view kBusyFailure = "数据文件正被其他程序使用（locked），请稍后再试：";
 constexpr std::string_view kReadFailure = "数据读取失败：";
+constexpr std::int64_t kMappedBytes = std::int64_t{1} << 30;
 
 // Reads every row of `cursor`; a statement that fails part-way gives no rows and its reason.
 template <typename Row, typename ReadRow>
@@ -49,6 +50,9 @@ bool PhraseStore::Open(const std::filesystem::path& dataDir) {
     startUpError_ = std::string(busy ? kBusyFailure : kOpenFailure) + dataFile_.string();
     return false;
   }
+  // Reads go through a mapping of the file: a search reads every page, and copying each into
+  // the page cache cost more than the matching.
+  sql_.Exec("PRAGMA mmap_size=" + std::to_string(kMappedBytes));
   // A new file is built in one transaction: one sync instead of one per statement, and
   // an interrupted first start leaves an empty file that the next start fills.
   if (!exists) sql_.Begin();
@@ -405,6 +409,11 @@ std::map<int, int> PhraseStore::PhraseCounts(std::string* error) {
   return counts;
 }
 
+void PhraseStore::KeepSearchCopy() {
+  std::lock_guard lock(dbMutex_);
+  keepSearchCopy_ = true;
+}
+
 MatchResultSet PhraseStore::SearchPhrases(std::string_view keyword) {
   MatchResultSet result;
   result.keyword = keyword;
@@ -412,6 +421,10 @@ MatchResultSet PhraseStore::SearchPhrases(std::string_view keyword) {
   // as LIKE wildcards.
   const std::string pattern = "%" + result.keyword + "%";
   std::lock_guard lock(dbMutex_);
+  if (keepSearchCopy_ && sql_.IsOpen()) {
+    if (searchCopy_.Refresh(sql_, &result.error)) result.matches = searchCopy_.Search(pattern);
+    return result;
+  }
   ResultCursor cursor =
       sql_.Query("select * from huashu where content like ? or title like ?", {pattern, pattern});
   while (cursor.Next()) {

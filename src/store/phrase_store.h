@@ -10,6 +10,7 @@
 #include "store/match_result_set.h"
 #include "store/phrase_cache.h"
 #include "store/records.h"
+#include "store/search_copy.h"
 #include "store/sql_runner.h"
 
 namespace velquo {
@@ -119,6 +120,10 @@ class PhraseStore {
   // "%" and "_" act as wildcards), in table order. The set carries `keyword`, and `error`
   // (with no matches) when the search failed.
   MatchResultSet SearchPhrases(std::string_view keyword);
+  // For a program that searches again and again (the desktop): searches then read a copy of
+  // the phrases kept in memory, refreshed after any change to the file. A one-off search
+  // (the command line) is faster straight from the file.
+  void KeepSearchCopy();
 
  private:
   bool LoadCategoriesLocked(std::string* error = nullptr);
@@ -143,6 +148,8 @@ class PhraseStore {
   std::string startUpError_;
   bool startUpErrorShown_ = false;
   Shell* readFailureShell_ = nullptr;
+  bool keepSearchCopy_ = false;
+  SearchCopy searchCopy_;
 
   mutable std::mutex cacheMutex_;  // the loaded lists
   PhraseCache cache_;

@@ -93,6 +93,17 @@ int ResultCursor::IntColumn(std::string_view name) const {
   return sqlite3_column_int(statement_, index);
 }
 
+std::int64_t ResultCursor::Int64Column(std::string_view name) const {
+  int index = ColumnIndex(name);
+  if (!statement_ || index < 0) return 0;
+  return sqlite3_column_int64(statement_, index);
+}
+
+bool ResultCursor::IsNull(std::string_view name) const {
+  int index = ColumnIndex(name);
+  return !statement_ || index < 0 || sqlite3_column_type(statement_, index) == SQLITE_NULL;
+}
+
 void ResultCursor::Finish() {
   if (statement_) sqlite3_finalize(statement_);
   statement_ = nullptr;

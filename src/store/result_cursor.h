@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ class ResultCursor {
   // NULL and unknown columns read as the empty text and 0.
   std::string TextColumn(std::string_view name) const;
   int IntColumn(std::string_view name) const;
+  std::int64_t Int64Column(std::string_view name) const;
+  bool IsNull(std::string_view name) const;
   // Finalises the statement; also done by the destructor.
   void Finish();
 

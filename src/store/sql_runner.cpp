@@ -143,6 +143,15 @@ ResultCursor SqlRunner::Query(std::string_view sql, SqlParams params) {
   return statement ? ResultCursor(statement) : ResultCursor::Failure(lastError_);
 }
 
+std::int64_t SqlRunner::DataVersion() {
+  ResultCursor cursor = Query("PRAGMA data_version");
+  return cursor.Next() ? cursor.Int64Column("data_version") : -1;
+}
+
+std::int64_t SqlRunner::TotalChanges() const {
+  return db_ ? sqlite3_total_changes64(db_) : 0;
+}
+
 bool SqlRunner::Begin() {
   return Exec("BEGIN TRANSACTION ");
 }

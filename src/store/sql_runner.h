@@ -47,6 +47,11 @@ class SqlRunner {
   // Prepares a SELECT; when preparing fails the cursor has no rows and is Failed().
   ResultCursor Query(std::string_view sql, SqlParams params = {});
 
+  // Changes when another connection commits to the file.
+  std::int64_t DataVersion();
+  // Rows this connection inserted, updated or deleted since it opened.
+  std::int64_t TotalChanges() const;
+
   bool Begin();
   bool Commit();
   bool Rollback();

@@ -85,14 +85,48 @@ TEST_F(SearchTest, LikeSemantics) {
       {"\xe5\x85", {}},  // half of 全 never matches inside it
       {"\xa8", {}},
   };
-  for (const Case& c : cases) {
-    MatchResultSet set = store().SearchPhrases(c.keyword);
-    EXPECT_EQ(set.keyword, c.keyword);
-    EXPECT_EQ(Titles(set), c.titles) << c.keyword;
+  // Straight from the file, then from the copy the desktop keeps: the same answers.
+  for (bool kept : {false, true}) {
+    if (kept) store().KeepSearchCopy();
+    for (const Case& c : cases) {
+      MatchResultSet set = store().SearchPhrases(c.keyword);
+      EXPECT_EQ(set.keyword, c.keyword);
+      EXPECT_EQ(Titles(set), c.titles) << c.keyword << (kept ? " (kept copy)" : "");
+    }
+    MatchResultSet set = store().SearchPhrases("全角");
+    ASSERT_EQ(set.Count(), 1);
+    EXPECT_EQ(set.matches[0], (MatchEntry{"全角", "ＡＢＣ全角字母", "[file=/f]\r\n"}));
   }
-  MatchResultSet set = store().SearchPhrases("全角");
-  ASSERT_EQ(set.Count(), 1);
-  EXPECT_EQ(set.matches[0], (MatchEntry{"全角", "ＡＢＣ全角字母", "[file=/f]\r\n"}));
+}
+
+TEST_F(SearchTest, NullTextsMatchNothingInEitherWay) {
+  {
+    RawDb other(DataFile());
+    other.Exec("INSERT INTO huashu (title, content, class) VALUES (NULL, NULL, 1)");
+    other.Exec("INSERT INTO huashu (title, content, class) VALUES ('', NULL, 1)");
+    other.Exec("INSERT INTO huashu (title, content, class) VALUES (NULL, 42, 1)");
+  }
+  const std::vector<std::string> all = {"hello world", "报价", "全角", "", "a_b", "axb", "", ""};
+  for (bool kept : {false, true}) {
+    if (kept) store().KeepSearchCopy();
+    EXPECT_EQ(Titles(store().SearchPhrases("%")), all) << kept;
+    EXPECT_EQ(store().SearchPhrases("4").Count(), 1) << kept;
+  }
+}
+
+TEST_F(SearchTest, TheKeptCopyFollowsEveryChangeToTheFile) {
+  store().KeepSearchCopy();
+  EXPECT_EQ(Titles(store().SearchPhrases("hello")), (std::vector<std::string>{"hello world"}));
+  store().AddPhrase("hello 2", "", "", 1);  // through this store
+  EXPECT_EQ(Titles(store().SearchPhrases("hello")),
+            (std::vector<std::string>{"hello world", "hello 2"}));
+  {
+    RawDb other(DataFile());  // through another program
+    other.Exec("UPDATE huashu SET title='bye', content='' WHERE title='hello world'");
+  }
+  EXPECT_EQ(Titles(store().SearchPhrases("hello")), (std::vector<std::string>{"hello 2"}));
+  ASSERT_TRUE(store().ImportLibrary({{"c", "hello 3", "", ""}}, ImportMode::Replace));
+  EXPECT_EQ(Titles(store().SearchPhrases("hello")), (std::vector<std::string>{"hello 3"}));
 }
 
 TEST_F(SearchTest, MatchesInTableOrderAndPostsTheMessage) {

@@ -44,9 +44,12 @@ TEST_F(ReadFailureTest, EveryReaderOfADamagedTableFailsInsteadOfGivingFewerRows)
   EXPECT_TRUE(store().ExportPhrases(&error).empty());
   EXPECT_NE(error.find("malformed"), npos) << error;
 
-  const MatchResultSet set = store().SearchPhrases("亲");
-  EXPECT_TRUE(set.matches.empty());
-  EXPECT_NE(set.error.find("malformed"), npos) << set.error;
+  for (bool kept : {false, true}) {
+    if (kept) store().KeepSearchCopy();
+    const MatchResultSet set = store().SearchPhrases("亲");
+    EXPECT_TRUE(set.matches.empty());
+    EXPECT_NE(set.error.find("malformed"), npos) << set.error;
+  }
 
   // What lies on sound pages still reads.
   error.clear();
