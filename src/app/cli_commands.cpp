@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -53,12 +52,10 @@ std::optional<Category> FindCategory(const std::vector<Category>& categories,
 int ListCategories(CliContext& context) {
   std::string error;
   if (!context.store.LoadCategories(&error)) return CommandFailed(context, error);
-  const std::map<int, int> counts = context.store.PhraseCounts(&error);
-  if (!error.empty()) return CommandFailed(context, error);
   json categories = json::array();
   for (const Category& category : context.store.Categories()) {
-    const auto found = counts.find(category.id);
-    const int count = found == counts.end() ? 0 : found->second;
+    const int count = context.store.PhraseCount(category.id, &error);
+    if (!error.empty()) return CommandFailed(context, error);
     if (context.json) {
       categories.push_back({{"id", category.id}, {"title", category.title}, {"phrases", count}});
     } else {

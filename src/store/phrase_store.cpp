@@ -12,7 +12,6 @@ namespace {
 constexpr std::string_view kOpenFailure = "数据文件无法打开：";
 constexpr std::string_view kBusyFailure = "数据文件正被其他程序使用（locked），请稍后再试：";
 constexpr std::string_view kReadFailure = "数据读取失败：";
-constexpr std::int64_t kMappedBytes = std::int64_t{1} << 30;
 
 // Reads every row of `cursor`; a statement that fails part-way gives no rows and its reason.
 template <typename Row, typename ReadRow>
@@ -50,9 +49,6 @@ bool PhraseStore::Open(const std::filesystem::path& dataDir) {
     startUpError_ = std::string(busy ? kBusyFailure : kOpenFailure) + dataFile_.string();
     return false;
   }
-  // Reads go through a mapping of the file: a search reads every page, and copying each into
-  // the page cache cost more than the matching.
-  sql_.Exec("PRAGMA mmap_size=" + std::to_string(kMappedBytes));
   // A new file is built in one transaction: one sync instead of one per statement, and
   // an interrupted first start leaves an empty file that the next start fills.
   if (!exists) sql_.Begin();
@@ -397,16 +393,13 @@ std::string PhraseStore::CategoryTitle(int id, std::string* error) {
   return {};
 }
 
-std::map<int, int> PhraseStore::PhraseCounts(std::string* error) {
+int PhraseStore::PhraseCount(int classId, std::string* error) {
   std::lock_guard lock(dbMutex_);
-  std::map<int, int> counts;
-  ResultCursor cursor = sql_.Query("select class, count(*) as phrases from huashu group by class");
-  while (cursor.Next()) counts[cursor.IntColumn("class")] = cursor.IntColumn("phrases");
-  if (cursor.Failed()) {
-    counts.clear();
-    if (error) *error = FailureReason(cursor.Error());
-  }
-  return counts;
+  ResultCursor cursor =
+      sql_.Query("select count(*) as phrases from huashu where class=?", {std::int64_t{classId}});
+  if (cursor.Next()) return cursor.IntColumn("phrases");
+  if (error) *error = FailureReason(cursor.Error());
+  return 0;
 }
 
 void PhraseStore::KeepSearchCopy() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -112,9 +111,8 @@ class PhraseStore {
   // The title of category `id`, or the empty text when there is none (or the read failed,
   // which sets `error`).
   std::string CategoryTitle(int id, std::string* error = nullptr);
-  // The number of phrases of each category id that has any; empty with `error` set when the
-  // read failed.
-  std::map<int, int> PhraseCounts(std::string* error = nullptr);
+  // The number of phrases in category `classId`; 0 with `error` set when the read failed.
+  int PhraseCount(int classId, std::string* error = nullptr);
 
   // Every phrase whose title or content contains `keyword` by SQL LIKE (ASCII case folded,
   // "%" and "_" act as wildcards), in table order. The set carries `keyword`, and `error`

@@ -95,7 +95,7 @@ TEST(ReadFailure, ATableWithoutAColumnTheQueriesNameFails) {
   EXPECT_FALSE(store.LoadPhrases(1, &error));
   EXPECT_NE(error.find("no such column: class"), npos) << error;
   error.clear();
-  EXPECT_TRUE(store.PhraseCounts(&error).empty());
+  EXPECT_EQ(store.PhraseCount(1, &error), 0);
   EXPECT_NE(error.find("no such column"), npos) << error;
   EXPECT_NE(store.SearchPhrases("b").error.find("no such column: content"), npos);
   error.clear();
