@@ -1,6 +1,8 @@
 // Whole `velquo` processes on a library of 100,000 phrases, as a script runs them: --version,
 // list, and search beside the sqlite3 shell running the same LIKE query on the same file.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -12,13 +14,21 @@
 namespace velquo::bench {
 namespace {
 
-// One library for every case, built on first use.
+// One library for every case, built on first use by a child process, so that the programs
+// are started from a process of modest size.
 const BenchDir& Library() {
   static BenchDir dir;
   static const bool built = [] {
-    PhraseStore store;
-    return store.StartUp(dir.path()) &&
-           store.ImportLibrary(MakePhrases(100000, "商品咨询"), ImportMode::Append);
+    const pid_t child = fork();
+    if (child == 0) {
+      PhraseStore store;
+      const bool ok = store.StartUp(dir.path()) &&
+                      store.ImportLibrary(MakePhrases(100000, "商品咨询"), ImportMode::Append);
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
   }();
   (void)built;
   return dir;

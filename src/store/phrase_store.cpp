@@ -313,11 +313,14 @@ bool PhraseStore::ClearLibrary() {
   return ok;
 }
 
-int PhraseStore::FindOrAddCategoryLocked(std::string_view title) {
+int PhraseStore::FindOrAddCategoryLocked(std::string_view title, std::string* failure) {
   {
     ResultCursor cursor = sql_.Query("select * from class where title=?", {title});
     if (cursor.Next()) return cursor.IntColumn("id");
-    if (cursor.Failed()) return 0;  // unknown whether it exists: adding could double it
+    if (cursor.Failed()) {  // unknown whether it exists: adding could double it
+      if (failure) *failure = cursor.Error();
+      return 0;
+    }
   }
   int id = 0;
   sql_.Insert("class", "title", "?", {title}, &id);
@@ -334,8 +337,8 @@ bool PhraseStore::InsertImported(const Phrase& row) {
                    {row.title, row.content, row.file, std::int64_t{row.classId}});
 }
 
-bool PhraseStore::Fail(std::string* error) {
-  if (error) *error = FailureReason(sql_.LastError());
+bool PhraseStore::Fail(std::string* error, const std::string& failure) {
+  if (error) *error = FailureReason(failure.empty() ? sql_.LastError() : failure);
   if (sql_.IsOpen()) sql_.Rollback();
   return false;
 }
@@ -359,8 +362,9 @@ bool PhraseStore::ImportLibrary(const std::vector<ImportRow>& rows, ImportMode m
   std::unordered_map<std::string_view, int> ids;
   for (const ImportRow& row : rows) {
     if (ids.contains(row.category)) continue;
-    int id = FindOrAddCategoryLocked(row.category);
-    if (id == 0) return Fail(error);
+    std::string failure;
+    int id = FindOrAddCategoryLocked(row.category, &failure);
+    if (id == 0) return Fail(error, failure);
     ids.emplace(row.category, id);
   }
   for (const ImportRow& row : rows) {

@@ -135,10 +135,11 @@ class PhraseStore {
   void CreateTables();
   void Seed(bool inTransaction);
   bool TableIsEmpty(std::string_view table);
-  int FindOrAddCategoryLocked(std::string_view title);
+  int FindOrAddCategoryLocked(std::string_view title, std::string* failure = nullptr);
   bool InsertImported(const Phrase& row);
   bool ClearTablesLocked();
-  bool Fail(std::string* error);
+  // Rolls back; `error` gets `failure`, or the last statement's error when that is empty.
+  bool Fail(std::string* error, const std::string& failure = {});
 
   mutable std::mutex dbMutex_;  // the connection
   SqlRunner sql_;
