@@ -1,7 +1,10 @@
 #include "app/cli.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <sstream>
 
 #include "app/cli_commands.h"
 #include "common/data_dir.h"
@@ -35,24 +38,31 @@ int UsageError(const std::string& message) {
   return kExitUsage;
 }
 
+// Writes a finished command's output; output that cannot be written all (a full disk, a closed
+// pipe) fails the command.
+int WriteOutput(std::string_view text) {
+  std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::cout.flush();
+  if (std::cout) return kExitOk;
+  std::cerr << "velquo: cannot write the output: " << std::strerror(errno) << '\n';
+  return kExitFailure;
+}
+
 }  // namespace
 
 int RunCli(const CommandLine& line) {
   if (!line.error.empty()) return UsageError(line.error);
   if (line.help) {
-    PrintHelp(std::cout);
-    return kExitOk;
+    std::ostringstream help;
+    PrintHelp(help);
+    return WriteOutput(help.view());
   }
-  if (line.version) {
-    std::cout << "velquo " << kVersion << '\n';
-    return kExitOk;
-  }
+  if (line.version) return WriteOutput("velquo " + std::string(kVersion) + "\n");
   if (line.subcommand.empty()) return UsageError("--json and --mode need a subcommand");
 
   const auto commands = Subcommands();
-  const auto command = std::find_if(commands.begin(), commands.end(), [&](const Subcommand& c) {
-    return c.name == line.subcommand;
-  });
+  const auto command = std::find_if(commands.begin(), commands.end(),
+                                    [&](const Subcommand& c) { return c.name == line.subcommand; });
   if (command == commands.end()) {
     return UsageError("unknown subcommand '" + line.subcommand + "'");
   }
@@ -60,6 +70,10 @@ int RunCli(const CommandLine& line) {
       line.arguments.size() > command->maxArguments || line.mode.empty() == command->takesMode) {
     return UsageError("usage: velquo " + std::string(command->name) + " " +
                       std::string(command->usage));
+  }
+  if (command->usageError) {
+    const std::string message = command->usageError(line.arguments, line.mode);
+    if (!message.empty()) return UsageError(message);
   }
 
   const std::filesystem::path dataDir = ResolveDataDir(line.dataDir);
@@ -69,12 +83,15 @@ int RunCli(const CommandLine& line) {
     return kExitFailure;
   }
   PhraseStore store;
-  if (!store.StartUp(dataDir)) {
+  if (!store.Open(dataDir)) {
     std::cerr << store.StartUpError() << '\n';
     return kExitFailure;
   }
-  CliContext context{store, dataDir, line.json, std::cout, std::cerr, line.mode};
-  return command->run(context, line.arguments);
+  // A command that fails part-way writes nothing to standard output.
+  std::ostringstream out;
+  CliContext context{store, dataDir, line.json, out, std::cerr, line.mode};
+  const int code = command->run(context, line.arguments);
+  return code == kExitOk ? WriteOutput(out.view()) : code;
 }
 
 }  // namespace velquo

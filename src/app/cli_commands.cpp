@@ -1,9 +1,8 @@
 #include "app/cli_commands.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 
@@ -51,10 +50,12 @@ std::optional<Category> FindCategory(const std::vector<Category>& categories,
 }
 
 int ListCategories(CliContext& context) {
+  std::string error;
+  if (!context.store.LoadCategories(&error)) return CommandFailed(context, error);
   json categories = json::array();
   for (const Category& category : context.store.Categories()) {
-    context.store.LoadPhrases(category.id);
-    const std::size_t count = context.store.Phrases().size();
+    const int count = context.store.PhraseCount(category.id, &error);
+    if (!error.empty()) return CommandFailed(context, error);
     if (context.json) {
       categories.push_back({{"id", category.id}, {"title", category.title}, {"phrases", count}});
     } else {
@@ -66,12 +67,11 @@ int ListCategories(CliContext& context) {
 }
 
 int ListPhrases(CliContext& context, std::string_view name) {
+  std::string error;
+  if (!context.store.LoadCategories(&error)) return CommandFailed(context, error);
   std::optional<Category> category = FindCategory(context.store.Categories(), name);
-  if (!category) {
-    context.err << "velquo: no category '" << name << "'\n";
-    return kExitFailure;
-  }
-  context.store.LoadPhrases(category->id);
+  if (!category) return CommandFailed(context, "no category '" + std::string(name) + "'");
+  if (!context.store.LoadPhrases(category->id, &error)) return CommandFailed(context, error);
   json phrases = json::array();
   for (const Phrase& phrase : context.store.Phrases()) {
     if (context.json) {
@@ -92,18 +92,17 @@ int RunList(CliContext& context, const std::vector<std::string>& arguments) {
   return arguments.empty() ? ListCategories(context) : ListPhrases(context, arguments[0]);
 }
 
+std::string SearchUsageError(const std::vector<std::string>& arguments, std::string_view) {
+  return CleanKeyword(arguments[0]).empty() ? "search needs a word that is not blank" : "";
+}
+
 int RunSearch(CliContext& context, const std::vector<std::string>& arguments) {
-  const std::string keyword = CleanKeyword(arguments[0]);
-  if (keyword.empty()) {
-    context.err << "velquo: search needs a word that is not blank\n";
-    return kExitUsage;
-  }
-  MatchResultSet results = context.store.SearchPhrases(keyword);
+  MatchResultSet results = context.store.SearchPhrases(CleanKeyword(arguments[0]));
+  if (!results.error.empty()) return CommandFailed(context, "search failed: " + results.error);
   if (context.json) {
     json matches = json::array();
     for (const MatchEntry& match : results.matches) {
-      matches.push_back(
-          {{"title", match.title}, {"content", match.content}, {"file", match.file}});
+      matches.push_back({{"title", match.title}, {"content", match.content}, {"file", match.file}});
     }
     PrintJson(context.out, {{"keyword", results.keyword}, {"matches", matches}});
     return kExitOk;
@@ -118,23 +117,30 @@ int RunSearch(CliContext& context, const std::vector<std::string>& arguments) {
 
 constexpr std::array kSubcommands = {
     Subcommand{"list", "[CATEGORY]",
-               "categories with their phrase counts, or one category's phrases",
-               0, 1, RunList},
-    Subcommand{"search", "WORD", "phrases whose keywords or text contain WORD", 1, 1, RunSearch},
+               "categories with their phrase counts, or one category's phrases", 0, 1, RunList},
+    Subcommand{"search", "WORD", "phrases whose keywords or text contain WORD", 1, 1, RunSearch,
+               false, SearchUsageError},
     Subcommand{"export", "FILE", "write every phrase to the Excel workbook FILE (.xlsx)", 1, 1,
                RunExportCommand},
     Subcommand{"import", "FILE --mode overwrite|append",
                "read phrases from an Excel workbook, replacing or adding to the library", 1, 1,
-               RunImportCommand, true},
+               RunImportCommand, true, ImportUsageError},
 };
 
 }  // namespace
+
+int CommandFailed(CliContext& context, std::string_view reason) {
+  context.err << "velquo: " << reason << '\n';
+  return kExitFailure;
+}
 
 void PrintJson(std::ostream& out, const json& value) {
   // Stored text that is not valid UTF-8 is shown with replacement characters, not dropped.
   out << value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
-std::span<const Subcommand> Subcommands() { return kSubcommands; }
+std::span<const Subcommand> Subcommands() {
+  return kSubcommands;
+}
 
 }  // namespace velquo

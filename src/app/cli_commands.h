@@ -35,7 +35,14 @@ struct Subcommand {
   std::size_t maxArguments;
   int (*run)(CliContext& context, const std::vector<std::string>& arguments);
   bool takesMode = false;  // accepts --mode
+  // The usage error in the arguments or the mode, checked before anything is touched; empty
+  // when there is none. Null: the argument count is the only check.
+  std::string (*usageError)(const std::vector<std::string>& arguments,
+                            std::string_view mode) = nullptr;
 };
+
+// Reports a failed command on `context.err`; returns kExitFailure.
+int CommandFailed(CliContext& context, std::string_view reason);
 
 // Writes one JSON document on a line of its own.
 void PrintJson(std::ostream& out, const nlohmann::ordered_json& value);

@@ -1,6 +1,7 @@
 #include "app/cli_exchange.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 
 #include "app/cli_commands.h"
@@ -15,10 +16,25 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+std::optional<ImportMode> ParseImportMode(std::string_view mode) {
+  if (mode == "overwrite") return ImportMode::Replace;
+  if (mode == "append") return ImportMode::Append;
+  return std::nullopt;
+}
+
 }  // namespace
 
+std::string ImportUsageError(const std::vector<std::string>&, std::string_view mode) {
+  return ParseImportMode(mode) ? "" : "import needs --mode overwrite or --mode append";
+}
+
 int RunExportCommand(CliContext& context, const std::vector<std::string>& arguments) {
-  const std::vector<WorkbookRow> rows = ExportSnapshot::Build(context.store);
+  std::string error;
+  const std::vector<WorkbookRow> rows = ExportSnapshot::Build(context.store, &error);
+  if (!error.empty()) {
+    context.err << "velquo: export failed, nothing written: " << error << '\n';
+    return kExitFailure;
+  }
   const ExportOutcome outcome = WritePhraseWorkbook(rows, arguments[0]);
   if (!outcome.saved) {
     context.err << "velquo: export failed: " << outcome.error << '\n';
@@ -34,13 +50,7 @@ int RunExportCommand(CliContext& context, const std::vector<std::string>& argume
 }
 
 int RunImportCommand(CliContext& context, const std::vector<std::string>& arguments) {
-  ImportMode mode = ImportMode::Append;
-  if (context.mode == "overwrite") {
-    mode = ImportMode::Replace;
-  } else if (context.mode != "append") {
-    context.err << "velquo: import needs --mode overwrite or --mode append\n";
-    return kExitUsage;
-  }
+  const ImportMode mode = ParseImportMode(context.mode).value_or(ImportMode::Append);
   WorkbookRows rows;
   std::string error;
   if (!ReadPhraseWorkbook(arguments[0], &rows, &error)) {

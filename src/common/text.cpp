@@ -12,8 +12,12 @@
 namespace velquo {
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
@@ -58,7 +62,54 @@ class Gb18030Converter {
   iconv_t cd_;
 };
 
+// Bytes of the well-formed UTF-8 character at `pos`, or 0 when none starts there.
+std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() - pos < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
 }  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t length = Utf8CharLength(text, pos);
+    if (length == 0) return false;
+    pos += length;
+  }
+  return true;
+}
+
+std::string DropInvalidUtf8(std::string_view text) {
+  std::string clean;
+  clean.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t length = Utf8CharLength(text, pos);
+    clean.append(text.substr(pos, length));
+    pos += length == 0 ? 1 : length;
+  }
+  return clean;
+}
 
 std::size_t Gb18030Length(std::string_view utf8) {
   if (IsAscii(utf8)) return utf8.size();
@@ -91,16 +142,18 @@ std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t
     }
   }
 #endif
+  const char lower = LowerAscii(what[0]), upper = UpperAscii(what[0]);
   for (; i <= last; ++i) {
-    if (EqualsNoCase(text.substr(i, what.size()), what)) return i;
+    if ((text[i] == lower || text[i] == upper) && EqualsNoCase(text.substr(i, what.size()), what)) {
+      return i;
+    }
   }
   return std::string_view::npos;
 }
 
 namespace {
 
-std::string Replace(std::string_view text, std::string_view what, std::string_view with,
-                    bool all) {
+std::string Replace(std::string_view text, std::string_view what, std::string_view with, bool all) {
   if (what.empty()) return std::string(text);
   std::string result;
   result.reserve(text.size());
@@ -137,8 +190,7 @@ std::vector<std::string> SplitPieces(std::string_view text, std::string_view sep
 
 }  // namespace
 
-std::string ReplaceAllNoCase(std::string_view text, std::string_view what,
-                             std::string_view with) {
+std::string ReplaceAllNoCase(std::string_view text, std::string_view what, std::string_view with) {
   return Replace(text, what, with, true);
 }
 

@@ -18,11 +18,9 @@ std::size_t Gb18030Length(std::string_view utf8);
 std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from = 0);
 
 // Every occurrence, left to right, non-overlapping. An empty `what` replaces nothing.
-std::string ReplaceAllNoCase(std::string_view text, std::string_view what,
-                             std::string_view with);
+std::string ReplaceAllNoCase(std::string_view text, std::string_view what, std::string_view with);
 // Only the first occurrence.
-std::string ReplaceFirstNoCase(std::string_view text, std::string_view what,
-                               std::string_view with);
+std::string ReplaceFirstNoCase(std::string_view text, std::string_view what, std::string_view with);
 
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
@@ -34,6 +32,12 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 std::vector<std::string> Split(std::string_view text, std::string_view separator);
 // Like Split, but drops every empty piece.
 std::vector<std::string> SplitSkipEmpty(std::string_view text, std::string_view separator);
+
+// True when the text is well-formed UTF-8 (no stray, truncated or overlong sequences, no
+// surrogates, nothing past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+// The text without the bytes that do not form well-formed UTF-8 characters.
+std::string DropInvalidUtf8(std::string_view text);
 
 // Removes leading and trailing spaces (0x20 only; tabs, line breaks and full-width spaces stay).
 std::string TrimSpaces(std::string_view text);

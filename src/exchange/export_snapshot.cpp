@@ -6,14 +6,19 @@
 
 namespace velquo {
 
-std::vector<WorkbookRow> ExportSnapshot::Build(PhraseStore& store) {
-  std::vector<Phrase> phrases = store.ExportPhrases();
+std::vector<WorkbookRow> ExportSnapshot::Build(PhraseStore& store, std::string* error) {
+  std::string failure;
+  std::vector<Phrase> phrases = store.ExportPhrases(&failure);
   std::vector<int> categoryIds;
   categoryIds.reserve(phrases.size());
   for (const Phrase& phrase : phrases) categoryIds.push_back(phrase.classId);
   RemoveDuplicates(categoryIds);
   std::unordered_map<int, std::string> titles;
-  for (int id : categoryIds) titles.emplace(id, store.CategoryTitle(id));
+  for (int id : categoryIds) titles.emplace(id, store.CategoryTitle(id, &failure));
+  if (!failure.empty()) {
+    if (error) *error = failure;
+    return {};
+  }
 
   std::vector<WorkbookRow> rows;
   rows.reserve(phrases.size());
@@ -25,9 +30,16 @@ std::vector<WorkbookRow> ExportSnapshot::Build(PhraseStore& store) {
 }
 
 void ExportSnapshot::Rebuild(PhraseStore& store) {
-  auto rows = std::make_shared<const std::vector<WorkbookRow>>(Build(store));
+  std::string error;
+  auto rows = std::make_shared<const std::vector<WorkbookRow>>(Build(store, &error));
   std::lock_guard lock(mutex_);
   rows_ = std::move(rows);
+  error_ = std::move(error);
+}
+
+std::string ExportSnapshot::Error() const {
+  std::lock_guard lock(mutex_);
+  return error_;
 }
 
 std::shared_ptr<const std::vector<WorkbookRow>> ExportSnapshot::Rows() const {

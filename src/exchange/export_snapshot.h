@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "store/phrase_store.h"
@@ -17,11 +18,14 @@ using WorkbookRow = ImportRow;
 class ExportSnapshot {
  public:
   // Every phrase grouped by ascending category id, with its category's title (empty when the
-  // category row is missing).
-  static std::vector<WorkbookRow> Build(PhraseStore& store);
+  // category row is missing). A library that could not be read whole gives no rows and sets
+  // `error`.
+  static std::vector<WorkbookRow> Build(PhraseStore& store, std::string* error = nullptr);
 
   // Replaces the snapshot as a whole, also by an empty one when the library is empty.
   void Rebuild(PhraseStore& store);
+  // Why the last rebuild could not read the library; empty when it could.
+  std::string Error() const;
   // The rows as last built; a rebuild meanwhile does not change them.
   std::shared_ptr<const std::vector<WorkbookRow>> Rows() const;
 
@@ -29,6 +33,7 @@ class ExportSnapshot {
   mutable std::mutex mutex_;
   std::shared_ptr<const std::vector<WorkbookRow>> rows_ =
       std::make_shared<std::vector<WorkbookRow>>();
+  std::string error_;
 };
 
 }  // namespace velquo

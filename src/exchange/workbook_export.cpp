@@ -1,5 +1,7 @@
 #include "exchange/workbook_export.h"
 
+#include <utility>
+
 #include "exchange/desktop_dir.h"
 #include "exchange/spreadsheet_book.h"
 #include "platform/shell.h"
@@ -84,6 +86,11 @@ ExportOutcome WritePhraseWorkbook(const std::vector<WorkbookRow>& rows, const st
 }
 
 ExportOutcome ExportWorkbook(Shell& shell, const ExportSnapshot& snapshot) {
+  // A snapshot that missed part of the library would write a workbook that lacks it.
+  if (std::string failure = snapshot.Error(); !failure.empty()) {
+    shell.ShowToast(notice::kError, "数据导出失败：" + failure);
+    return {false, "", std::move(failure)};
+  }
   FileDialogRequest request;
   request.title = kExportDialogTitle;
   request.filter = kWorkbookFilter;

@@ -31,7 +31,8 @@ std::string ProposedExportName(std::time_t now);
 ExportOutcome WritePhraseWorkbook(const std::vector<WorkbookRow>& rows, const std::string& path);
 
 // The export button: asks where to save (starting on the desktop), writes the snapshot, tells
-// the agent how it went and shows the written file in its folder. Cancelling does nothing.
+// the agent how it went and shows the written file in its folder. Cancelling does nothing; a
+// snapshot that could not read the library is reported without asking.
 ExportOutcome ExportWorkbook(Shell& shell, const ExportSnapshot& snapshot);
 
 }  // namespace velquo

@@ -15,9 +15,11 @@ struct MatchEntry {
 };
 
 // The outcome of one search: the cleaned keyword and the matching phrases in table order.
+// A search that failed has no matches and says why in `error`.
 struct MatchResultSet {
   std::string keyword;
   std::vector<MatchEntry> matches;
+  std::string error;
 
   int Count() const { return static_cast<int>(matches.size()); }
 };

@@ -9,7 +9,7 @@
 namespace velquo {
 
 std::string CleanKeyword(std::string_view raw) {
-  std::string keyword = TrimSpaces(raw);
+  std::string keyword = TrimSpaces(DropInvalidUtf8(raw));
   if (keyword.starts_with("\r\n")) keyword.erase(0, 2);
   if (keyword.ends_with("\r\n")) keyword.erase(keyword.size() - 2);
   return RegexMatcher("(?:^\r|\n$)", keyword).Replace("");
@@ -28,13 +28,18 @@ std::shared_ptr<const MatchResultSet> PhraseSearch::Rebuild(std::string_view key
   return fresh;
 }
 
-void PhraseSearch::SearchPhrases(std::string_view keyword) { Rebuild(keyword); }
+void PhraseSearch::SearchPhrases(std::string_view keyword) {
+  Rebuild(keyword);
+}
 
 void PhraseSearch::SearchForSelection(std::string_view raw) {
   const std::string keyword = CleanKeyword(raw);
   // The set keeps the previous keyword together with the previous matches.
   if (keyword.empty()) return;
-  if (Rebuild(keyword)->Count() < 1) {
+  const std::shared_ptr<const MatchResultSet> results = Rebuild(keyword);
+  if (!results->error.empty()) {
+    shell_.ShowToast(notice::kError, std::string(kFailedText) + results->error);
+  } else if (results->Count() < 1) {
     shell_.ShowToast(notice::kError, keyword + std::string(kNoMatchText));
   } else {
     uiThread_.PostMessage(MainMessage::ShowMatches);

@@ -13,7 +13,9 @@ class PhraseStore;
 class Shell;
 class UiThread;
 
-// Turns selected text into a search keyword: spaces (0x20) trimmed at both ends, one CR LF
+// Turns selected text into a search keyword: bytes that are not well-formed UTF-8 dropped
+// (half a character would otherwise match inside whole ones), spaces (0x20) trimmed at both
+// ends, one CR LF
 // removed at the start and one at the end, then a CR at any line start and an LF at any line
 // end removed.
 std::string CleanKeyword(std::string_view raw);
@@ -27,13 +29,14 @@ class PhraseSearch {
   // Rebuilds the result set for a cleaned, non-empty keyword.
   void SearchPhrases(std::string_view keyword);
   // Cleans `raw`; an empty keyword changes nothing. Otherwise searches, then shows the
-  // no-match notice or posts MainMessage::ShowMatches. Meant for a worker thread.
+  // failure or no-match notice or posts MainMessage::ShowMatches. Meant for a worker thread.
   void SearchForSelection(std::string_view raw);
 
   // The latest result set (empty before the first search); never null.
   std::shared_ptr<const MatchResultSet> Results() const;
 
   static constexpr std::string_view kNoMatchText = " 没有匹配内容，建议添加相应短语或换个词";
+  static constexpr std::string_view kFailedText = "搜索失败：";
 
  private:
   std::shared_ptr<const MatchResultSet> Rebuild(std::string_view keyword);

@@ -10,40 +10,66 @@ namespace velquo {
 namespace {
 
 constexpr std::string_view kOpenFailure = "数据文件无法打开：";
+constexpr std::string_view kBusyFailure = "数据文件正被其他程序使用（locked），请稍后再试：";
+constexpr std::string_view kReadFailure = "数据读取失败：";
+
+// Reads every row of `cursor`; a statement that fails part-way gives no rows and its reason.
+template <typename Row, typename ReadRow>
+bool ReadAll(ResultCursor cursor, std::vector<Row>& rows, std::string& failure, ReadRow read) {
+  rows.clear();
+  while (cursor.Next()) rows.push_back(read(cursor));
+  if (!cursor.Failed()) return true;
+  rows.clear();
+  failure = cursor.Error();
+  return false;
+}
+
+Phrase ReadPhrase(const ResultCursor& cursor) {
+  return {cursor.IntColumn("id"), cursor.TextColumn("title"), cursor.TextColumn("content"),
+          cursor.TextColumn("file"), cursor.IntColumn("class")};
+}
 
 }  // namespace
 
-bool PhraseStore::StartUp(const std::filesystem::path& dataDir) {
-  {
-    std::lock_guard lock(dbMutex_);
-    dataFile_ = dataDir / kFileName;
-    startUpError_.clear();
-    startUpErrorShown_ = false;
+bool PhraseStore::Open(const std::filesystem::path& dataDir) {
+  std::lock_guard lock(dbMutex_);
+  dataFile_ = dataDir / kFileName;
+  startUpError_.clear();
+  startUpErrorShown_ = false;
 
-    // An existing file is only ever opened, never created anew, so a file that is not a
-    // database survives for the agent to rescue; the probe reads its header.
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(dataFile_, ec);
-    const bool opened = exists ? !std::filesystem::is_directory(dataFile_, ec) &&
-                                     sql_.Open(dataFile_)
-                               : sql_.OpenForCreation(dataFile_);
-    if (!opened || !sql_.Exec("PRAGMA schema_version")) {
-      sql_.Close();
-      startUpError_ = std::string(kOpenFailure) + dataFile_.string();
-    } else {
-      // A new file is built in one transaction: one sync instead of one per statement, and
-      // an interrupted first start leaves an empty file that the next start fills.
-      if (!exists) sql_.Begin();
-      CreateTables();
-      Seed(/*inTransaction=*/!exists);
-      if (!exists) sql_.Commit();
-    }
+  // An existing file is only ever opened, never created anew, so a file that is not a
+  // database survives for the agent to rescue; the probe reads its header.
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(dataFile_, ec);
+  const bool opened = exists ? !std::filesystem::is_directory(dataFile_, ec) && sql_.Open(dataFile_)
+                             : sql_.OpenForCreation(dataFile_);
+  if (!opened || !sql_.Exec("PRAGMA schema_version")) {
+    const bool busy = opened && sql_.LastErrorWasBusy();
+    sql_.Close();
+    startUpError_ = std::string(busy ? kBusyFailure : kOpenFailure) + dataFile_.string();
+    return false;
   }
+  // A new file is built in one transaction: one sync instead of one per statement, and
+  // an interrupted first start leaves an empty file that the next start fills.
+  if (!exists) sql_.Begin();
+  CreateTables();
+  Seed(/*inTransaction=*/!exists);
+  if (!exists) sql_.Commit();
+  return true;
+}
+
+bool PhraseStore::StartUp(const std::filesystem::path& dataDir) {
+  Open(dataDir);
   LoadCategories();
   std::vector<Category> categories = Categories();
   LoadPhrases(categories.empty() ? 0 : categories.front().id);
   LoadTargetApps();
   return IsOpen();
+}
+
+void PhraseStore::ReportReadFailuresTo(Shell* shell) {
+  std::lock_guard lock(dbMutex_);
+  readFailureShell_ = shell;
 }
 
 bool PhraseStore::IsOpen() const {
@@ -72,15 +98,20 @@ void PhraseStore::CreateTables() {
   // On an existing database these fail because the tables exist; the tables are kept as
   // they are.
   sql_.Exec("CREATE TABLE class (id INTEGER PRIMARY KEY, title TEXT)");
-  sql_.Exec("CREATE TABLE huashu (id INTEGER PRIMARY KEY, title TEXT,content TEXT,file TEXT,"
-            "class INT)");
-  sql_.Exec("CREATE TABLE applist (id INTEGER PRIMARY KEY, name TEXT, path TEXT, cmd TEXT, "
-            "follow TEXT)");
+  sql_.Exec(
+      "CREATE TABLE huashu (id INTEGER PRIMARY KEY, title TEXT,content TEXT,file TEXT,"
+      "class INT)");
+  sql_.Exec(
+      "CREATE TABLE applist (id INTEGER PRIMARY KEY, name TEXT, path TEXT, cmd TEXT, "
+      "follow TEXT)");
+  // Loading and counting a category reads only its rows; older files gain the index here.
+  sql_.Exec("CREATE INDEX IF NOT EXISTS huashu_class ON huashu(class)");
 }
 
 bool PhraseStore::TableIsEmpty(std::string_view table) {
+  // A table that cannot be read is not taken for empty: seeding it would add to it.
   ResultCursor cursor = sql_.Query("select * from " + std::string(table));
-  return !cursor.Next();
+  return !cursor.Next() && !cursor.Failed();
 }
 
 void PhraseStore::Seed(bool inTransaction) {
@@ -126,63 +157,75 @@ std::vector<TargetApp> PhraseStore::TargetApps() const {
   return cache_.targetApps;
 }
 
-std::vector<Category> PhraseStore::QueryCategories() {
+std::string PhraseStore::FailureReason(const std::string& statementError) const {
+  if (sql_.IsOpen()) return statementError;
+  return startUpError_.empty() ? std::string(kOpenFailure) + dataFile_.string() : startUpError_;
+}
+
+bool PhraseStore::ReadFailed(const std::string& failure, std::string* error) {
+  if (error) *error = FailureReason(failure);
+  // Without a connection the start-up failure is told on its own, once.
+  if (readFailureShell_ && sql_.IsOpen()) {
+    readFailureShell_->ShowToast(notice::kError, std::string(kReadFailure) + failure);
+  }
+  return false;
+}
+
+bool PhraseStore::LoadCategoriesLocked(std::string* error) {
   std::vector<Category> rows;
-  ResultCursor cursor = sql_.Query("select * from class");
-  while (cursor.Next()) rows.push_back({cursor.IntColumn("id"), cursor.TextColumn("title")});
-  return rows;
+  std::string failure;
+  const bool ok = ReadAll(sql_.Query("select * from class"), rows, failure,
+                          [](const ResultCursor& c) -> Category {
+                            return {c.IntColumn("id"), c.TextColumn("title")};
+                          });
+  {
+    std::lock_guard lock(cacheMutex_);
+    cache_.categories = std::move(rows);
+  }
+  return ok || ReadFailed(failure, error);
 }
 
-std::vector<Phrase> PhraseStore::QueryPhrases(std::string_view sql,
-                                              std::initializer_list<SqlValue> params) {
+bool PhraseStore::LoadPhrasesLocked(int classId, std::string* error) {
   std::vector<Phrase> rows;
-  ResultCursor cursor = sql_.Query(sql, params);
-  while (cursor.Next()) {
-    rows.push_back({cursor.IntColumn("id"), cursor.TextColumn("title"),
-                    cursor.TextColumn("content"), cursor.TextColumn("file"),
-                    cursor.IntColumn("class")});
+  std::string failure;
+  const bool ok = ReadAll(sql_.Query("select * from huashu where class=?", {std::int64_t{classId}}),
+                          rows, failure, ReadPhrase);
+  {
+    std::lock_guard lock(cacheMutex_);
+    cache_.phrases = std::move(rows);
+    cache_.phrasesClassId = classId;
   }
-  return rows;
+  return ok || ReadFailed(failure, error);
 }
 
-void PhraseStore::LoadCategoriesLocked() {
-  std::vector<Category> rows = QueryCategories();
-  std::lock_guard lock(cacheMutex_);
-  cache_.categories = std::move(rows);
-}
-
-void PhraseStore::LoadPhrasesLocked(int classId) {
-  std::vector<Phrase> rows =
-      QueryPhrases("select * from huashu where class=?", {std::int64_t{classId}});
-  std::lock_guard lock(cacheMutex_);
-  cache_.phrases = std::move(rows);
-  cache_.phrasesClassId = classId;
-}
-
-void PhraseStore::LoadTargetAppsLocked() {
+bool PhraseStore::LoadTargetAppsLocked(std::string* error) {
   std::vector<TargetApp> rows;
-  ResultCursor cursor = sql_.Query("select * from applist");
-  while (cursor.Next()) {
-    rows.push_back({cursor.IntColumn("id"), cursor.TextColumn("name"), cursor.TextColumn("path"),
-                    cursor.TextColumn("cmd"), cursor.TextColumn("follow")});
+  std::string failure;
+  const bool ok = ReadAll(sql_.Query("select * from applist"), rows, failure,
+                          [](const ResultCursor& c) -> TargetApp {
+                            return {c.IntColumn("id"), c.TextColumn("name"), c.TextColumn("path"),
+                                    c.TextColumn("cmd"), c.TextColumn("follow")};
+                          });
+  {
+    std::lock_guard lock(cacheMutex_);
+    cache_.targetApps = std::move(rows);
   }
-  std::lock_guard lock(cacheMutex_);
-  cache_.targetApps = std::move(rows);
+  return ok || ReadFailed(failure, error);
 }
 
-void PhraseStore::LoadCategories() {
+bool PhraseStore::LoadCategories(std::string* error) {
   std::lock_guard lock(dbMutex_);
-  LoadCategoriesLocked();
+  return LoadCategoriesLocked(error);
 }
 
-void PhraseStore::LoadPhrases(int classId) {
+bool PhraseStore::LoadPhrases(int classId, std::string* error) {
   std::lock_guard lock(dbMutex_);
-  LoadPhrasesLocked(classId);
+  return LoadPhrasesLocked(classId, error);
 }
 
-void PhraseStore::LoadTargetApps() {
+bool PhraseStore::LoadTargetApps(std::string* error) {
   std::lock_guard lock(dbMutex_);
-  LoadTargetAppsLocked();
+  return LoadTargetAppsLocked(error);
 }
 
 int PhraseStore::AddCategory(std::string_view title) {
@@ -209,8 +252,8 @@ void PhraseStore::DeleteCategory(int id, int nextClassId) {
   LoadPhrasesLocked(nextClassId);
 }
 
-void PhraseStore::AddPhrase(std::string_view title, std::string_view content,
-                            std::string_view file, int classId) {
+void PhraseStore::AddPhrase(std::string_view title, std::string_view content, std::string_view file,
+                            int classId) {
   std::lock_guard lock(dbMutex_);
   sql_.Insert("huashu", "title,content,file,class", "?,?,?,?",
               {title, content, file, std::int64_t{classId}});
@@ -231,8 +274,7 @@ void PhraseStore::DeletePhrase(int id) {
   sql_.Remove("huashu", "id=?", {std::int64_t{id}});
 }
 
-int PhraseStore::AddTargetApp(std::string_view name, std::string_view path,
-                              std::string_view cmd) {
+int PhraseStore::AddTargetApp(std::string_view name, std::string_view path, std::string_view cmd) {
   std::lock_guard lock(dbMutex_);
   int id = 0;
   sql_.Insert("applist", "name,path,cmd", "?,?,?", {name, path, cmd}, &id);
@@ -271,10 +313,14 @@ bool PhraseStore::ClearLibrary() {
   return ok;
 }
 
-int PhraseStore::FindOrAddCategoryLocked(std::string_view title) {
+int PhraseStore::FindOrAddCategoryLocked(std::string_view title, std::string* failure) {
   {
     ResultCursor cursor = sql_.Query("select * from class where title=?", {title});
     if (cursor.Next()) return cursor.IntColumn("id");
+    if (cursor.Failed()) {  // unknown whether it exists: adding could double it
+      if (failure) *failure = cursor.Error();
+      return 0;
+    }
   }
   int id = 0;
   sql_.Insert("class", "title", "?", {title}, &id);
@@ -291,12 +337,8 @@ bool PhraseStore::InsertImported(const Phrase& row) {
                    {row.title, row.content, row.file, std::int64_t{row.classId}});
 }
 
-bool PhraseStore::Fail(std::string* error) {
-  if (error) {
-    *error = sql_.IsOpen()             ? sql_.LastError()
-             : startUpError_.empty() ? std::string(kOpenFailure) + dataFile_.string()
-                                     : startUpError_;
-  }
+bool PhraseStore::Fail(std::string* error, const std::string& failure) {
+  if (error) *error = FailureReason(failure.empty() ? sql_.LastError() : failure);
   if (sql_.IsOpen()) sql_.Rollback();
   return false;
 }
@@ -320,8 +362,9 @@ bool PhraseStore::ImportLibrary(const std::vector<ImportRow>& rows, ImportMode m
   std::unordered_map<std::string_view, int> ids;
   for (const ImportRow& row : rows) {
     if (ids.contains(row.category)) continue;
-    int id = FindOrAddCategoryLocked(row.category);
-    if (id == 0) return Fail(error);
+    std::string failure;
+    int id = FindOrAddCategoryLocked(row.category, &failure);
+    if (id == 0) return Fail(error, failure);
     ids.emplace(row.category, id);
   }
   for (const ImportRow& row : rows) {
@@ -335,15 +378,37 @@ bool PhraseStore::ImportLibrary(const std::vector<ImportRow>& rows, ImportMode m
   return true;
 }
 
-std::vector<Phrase> PhraseStore::ExportPhrases() {
+std::vector<Phrase> PhraseStore::ExportPhrases(std::string* error) {
   std::lock_guard lock(dbMutex_);
-  return QueryPhrases("select * from huashu ORDER BY class ASC", {});
+  std::vector<Phrase> rows;
+  std::string failure;
+  if (!ReadAll(sql_.Query("select * from huashu ORDER BY class ASC"), rows, failure, ReadPhrase) &&
+      error) {
+    *error = FailureReason(failure);
+  }
+  return rows;
 }
 
-std::string PhraseStore::CategoryTitle(int id) {
+std::string PhraseStore::CategoryTitle(int id, std::string* error) {
   std::lock_guard lock(dbMutex_);
   ResultCursor cursor = sql_.Query("select * from class where id=?", {std::int64_t{id}});
-  return cursor.Next() ? cursor.TextColumn("title") : std::string();
+  if (cursor.Next()) return cursor.TextColumn("title");
+  if (cursor.Failed() && error) *error = FailureReason(cursor.Error());
+  return {};
+}
+
+int PhraseStore::PhraseCount(int classId, std::string* error) {
+  std::lock_guard lock(dbMutex_);
+  ResultCursor cursor =
+      sql_.Query("select count(*) as phrases from huashu where class=?", {std::int64_t{classId}});
+  if (cursor.Next()) return cursor.IntColumn("phrases");
+  if (error) *error = FailureReason(cursor.Error());
+  return 0;
+}
+
+void PhraseStore::KeepSearchCopy() {
+  std::lock_guard lock(dbMutex_);
+  keepSearchCopy_ = true;
 }
 
 MatchResultSet PhraseStore::SearchPhrases(std::string_view keyword) {
@@ -353,11 +418,19 @@ MatchResultSet PhraseStore::SearchPhrases(std::string_view keyword) {
   // as LIKE wildcards.
   const std::string pattern = "%" + result.keyword + "%";
   std::lock_guard lock(dbMutex_);
-  ResultCursor cursor = sql_.Query("select * from huashu where content like ? or title like ?",
-                                   {pattern, pattern});
+  if (keepSearchCopy_ && sql_.IsOpen()) {
+    if (searchCopy_.Refresh(sql_, &result.error)) result.matches = searchCopy_.Search(pattern);
+    return result;
+  }
+  ResultCursor cursor =
+      sql_.Query("select * from huashu where content like ? or title like ?", {pattern, pattern});
   while (cursor.Next()) {
     result.matches.push_back(
         {cursor.TextColumn("title"), cursor.TextColumn("content"), cursor.TextColumn("file")});
+  }
+  if (cursor.Failed()) {
+    result.matches.clear();
+    result.error = FailureReason(cursor.Error());
   }
   return result;
 }

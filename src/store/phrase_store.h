@@ -9,6 +9,7 @@
 #include "store/match_result_set.h"
 #include "store/phrase_cache.h"
 #include "store/records.h"
+#include "store/search_copy.h"
 #include "store/sql_runner.h"
 
 namespace velquo {
@@ -29,9 +30,9 @@ enum class ImportMode {
 };
 
 // The only access to the database file `data`. One connection stays open for the run; every
-// call is serialised on it, so a worker may search while the UI thread writes. Store
-// operations report no failure to the agent: a failing statement leaves the database as it
-// was and the lists are reloaded as usual.
+// call is serialised on it, so a worker may search while the UI thread writes. A failing
+// write leaves the database as it was and is not reported. A failing read is never taken
+// for fewer rows: the reader says so (false, an error text) and holds no partial rows.
 class PhraseStore {
  public:
   static constexpr std::string_view kFileName = "data";
@@ -40,14 +41,20 @@ class PhraseStore {
   PhraseStore(const PhraseStore&) = delete;
   PhraseStore& operator=(const PhraseStore&) = delete;
 
-  // Opens `dataDir`/data (creating the file when missing), creates the tables, seeds empty
-  // ones and loads the categories, the first category's phrases and the target applications.
-  // A file that exists but cannot be opened as SQLite is left untouched: false, and
-  // StartUpError() tells why while the lists stay empty.
+  // Opens `dataDir`/data (creating the file when missing), creates the tables and seeds empty
+  // ones. A file that exists but cannot be opened as SQLite is left untouched: false, and
+  // StartUpError() tells why.
+  bool Open(const std::filesystem::path& dataDir);
+  // Open, then loads the categories, the first category's phrases and the target
+  // applications; the lists stay empty when the file could not be opened.
   bool StartUp(const std::filesystem::path& dataDir);
+  // Failed loads of the lists are shown to the agent as error notices on `shell` (the
+  // windows would otherwise show an empty list); null stops it.
+  void ReportReadFailuresTo(Shell* shell);
   bool IsOpen() const;
   const std::filesystem::path& DataFile() const { return dataFile_; }
-  // "数据文件无法打开：" + path after a failed start-up; empty otherwise.
+  // "数据文件无法打开：" + path after a failed start-up (a file held by another program past
+  // the busy timeout says so, "locked"); empty otherwise.
   std::string StartUpError() const;
   // Shows the start-up failure as an error notice, once per run; false when there is none
   // (or it was shown before).
@@ -60,9 +67,11 @@ class PhraseStore {
   int PhrasesClassId() const;
   std::vector<TargetApp> TargetApps() const;
 
-  void LoadCategories();
-  void LoadPhrases(int classId);
-  void LoadTargetApps();
+  // Each replaces its list; when the read fails the list is left empty, `error` gets the
+  // reason and the answer is false.
+  bool LoadCategories(std::string* error = nullptr);
+  bool LoadPhrases(int classId, std::string* error = nullptr);
+  bool LoadTargetApps(std::string* error = nullptr);
 
   // The new category becomes the loaded one (its phrase list, empty); 0 when the insert failed.
   int AddCategory(std::string_view title);
@@ -73,8 +82,8 @@ class PhraseStore {
   void AddPhrase(std::string_view title, std::string_view content, std::string_view file,
                  int classId);
   // Loads the phrases of `showClassId`, then the categories.
-  void UpdatePhrase(int id, std::string_view title, std::string_view content,
-                    std::string_view file, int classId, int showClassId);
+  void UpdatePhrase(int id, std::string_view title, std::string_view content, std::string_view file,
+                    int classId, int showClassId);
   // Reloads nothing; the caller does.
   void DeletePhrase(int id);
 
@@ -96,34 +105,50 @@ class PhraseStore {
   // Any failure rolls everything back and leaves the library as it was. The caller reloads.
   bool ImportLibrary(const std::vector<ImportRow>& rows, ImportMode mode,
                      std::string* error = nullptr);
-  // Every phrase, grouped by ascending category id.
-  std::vector<Phrase> ExportPhrases();
-  // The title of category `id`, or the empty text when there is none.
-  std::string CategoryTitle(int id);
+  // Every phrase, grouped by ascending category id. When the read fails `error` gets the
+  // reason (never empty) and no rows come back.
+  std::vector<Phrase> ExportPhrases(std::string* error = nullptr);
+  // The title of category `id`, or the empty text when there is none (or the read failed,
+  // which sets `error`).
+  std::string CategoryTitle(int id, std::string* error = nullptr);
+  // The number of phrases in category `classId`; 0 with `error` set when the read failed.
+  int PhraseCount(int classId, std::string* error = nullptr);
 
   // Every phrase whose title or content contains `keyword` by SQL LIKE (ASCII case folded,
-  // "%" and "_" act as wildcards), in table order. The set carries `keyword`.
+  // "%" and "_" act as wildcards), in table order. The set carries `keyword`, and `error`
+  // (with no matches) when the search failed.
   MatchResultSet SearchPhrases(std::string_view keyword);
+  // For a program that searches again and again (the desktop): searches then read a copy of
+  // the phrases kept in memory, refreshed after any change to the file. A one-off search
+  // (the command line) is faster straight from the file.
+  void KeepSearchCopy();
 
  private:
-  std::vector<Category> QueryCategories();
-  std::vector<Phrase> QueryPhrases(std::string_view sql, std::initializer_list<SqlValue> params);
-  void LoadCategoriesLocked();
-  void LoadPhrasesLocked(int classId);
-  void LoadTargetAppsLocked();
+  bool LoadCategoriesLocked(std::string* error = nullptr);
+  bool LoadPhrasesLocked(int classId, std::string* error = nullptr);
+  bool LoadTargetAppsLocked(std::string* error = nullptr);
+  // The reason to give for a failed statement: its error, or the start-up failure when
+  // there is no connection.
+  std::string FailureReason(const std::string& statementError) const;
+  // Gives the reason of a failed list load and tells the agent; always false.
+  bool ReadFailed(const std::string& failure, std::string* error);
   void CreateTables();
   void Seed(bool inTransaction);
   bool TableIsEmpty(std::string_view table);
-  int FindOrAddCategoryLocked(std::string_view title);
+  int FindOrAddCategoryLocked(std::string_view title, std::string* failure = nullptr);
   bool InsertImported(const Phrase& row);
   bool ClearTablesLocked();
-  bool Fail(std::string* error);
+  // Rolls back; `error` gets `failure`, or the last statement's error when that is empty.
+  bool Fail(std::string* error, const std::string& failure = {});
 
   mutable std::mutex dbMutex_;  // the connection
   SqlRunner sql_;
   std::filesystem::path dataFile_;
   std::string startUpError_;
   bool startUpErrorShown_ = false;
+  Shell* readFailureShell_ = nullptr;
+  bool keepSearchCopy_ = false;
+  SearchCopy searchCopy_;
 
   mutable std::mutex cacheMutex_;  // the loaded lists
   PhraseCache cache_;

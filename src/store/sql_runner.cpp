@@ -10,13 +10,9 @@
 namespace velquo {
 namespace {
 
-// Cuts a UTF-8 text to at most `limit` bytes without splitting a character.
-std::string CutUtf8(std::string_view text, std::size_t limit) {
-  if (text.size() <= limit) return std::string(text);
-  std::size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end));
-}
+// How long a statement waits for another process (the command line importing while the
+// window is open) to release the file before it fails as locked.
+constexpr int kBusyTimeoutMs = 3000;
 
 std::string Concat(std::initializer_list<std::string_view> parts) {
   std::string out;
@@ -26,7 +22,9 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
 
 }  // namespace
 
-SqlRunner::~SqlRunner() { Close(); }
+SqlRunner::~SqlRunner() {
+  Close();
+}
 
 bool SqlRunner::OpenWith(const std::filesystem::path& path, int flags) {
   Close();
@@ -34,12 +32,15 @@ bool SqlRunner::OpenWith(const std::filesystem::path& path, int flags) {
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     lastError_ = Concat({"错误信息：", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)});
+    lastErrorCode_ = rc;
     sqlite3_close(db);
     return false;
   }
   db_ = db;
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   RegisterLikeFunction(db_);
   lastError_.clear();
+  lastErrorCode_ = SQLITE_OK;
   return true;
 }
 
@@ -47,6 +48,7 @@ bool SqlRunner::Open(const std::filesystem::path& path) {
   if (access(path.c_str(), R_OK) != 0) {
     Close();
     lastError_ = "错误信息：" + std::string(sqlite3_errstr(SQLITE_CANTOPEN));
+    lastErrorCode_ = SQLITE_CANTOPEN;
     return false;
   }
   return OpenWith(path, SQLITE_OPEN_READWRITE);
@@ -65,9 +67,13 @@ bool SqlRunner::Close() {
 }
 
 void SqlRunner::RecordError(int code, std::string_view sql) {
-  std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-  if (message == "not an error") message.clear();
-  lastError_ = Concat({"错误信息：", CutUtf8(message, 199), " Sql语句：", sql});
+  lastError_ = SqlErrorText(db_, code, sql);
+  lastErrorCode_ = code;
+}
+
+bool SqlRunner::LastErrorWasBusy() const {
+  const int primary = lastErrorCode_ & 0xFF;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 sqlite3_stmt* SqlRunner::Prepare(std::string_view sql, SqlParams params) {
@@ -113,8 +119,8 @@ bool SqlRunner::Exec(std::string_view sql, SqlParams params) {
   return rc == SQLITE_DONE;
 }
 
-bool SqlRunner::Insert(std::string_view table, std::string_view columns,
-                       std::string_view values, SqlParams params, int* newId) {
+bool SqlRunner::Insert(std::string_view table, std::string_view columns, std::string_view values,
+                       SqlParams params, int* newId) {
   if (newId) *newId = 0;
   if (!Exec(Concat({"insert into ", table, "(", columns, ") ", "values(", values, ")"}), params)) {
     return false;
@@ -133,11 +139,27 @@ bool SqlRunner::Remove(std::string_view table, std::string_view whereClause, Sql
 }
 
 ResultCursor SqlRunner::Query(std::string_view sql, SqlParams params) {
-  return ResultCursor(Prepare(sql, params));
+  sqlite3_stmt* statement = Prepare(sql, params);
+  return statement ? ResultCursor(statement) : ResultCursor::Failure(lastError_);
 }
 
-bool SqlRunner::Begin() { return Exec("BEGIN TRANSACTION "); }
-bool SqlRunner::Commit() { return Exec("COMMIT TRANSACTION "); }
-bool SqlRunner::Rollback() { return Exec("ROLLBACK TRANSACTION "); }
+std::int64_t SqlRunner::DataVersion() {
+  ResultCursor cursor = Query("PRAGMA data_version");
+  return cursor.Next() ? cursor.Int64Column("data_version") : -1;
+}
+
+std::int64_t SqlRunner::TotalChanges() const {
+  return db_ ? sqlite3_total_changes64(db_) : 0;
+}
+
+bool SqlRunner::Begin() {
+  return Exec("BEGIN TRANSACTION ");
+}
+bool SqlRunner::Commit() {
+  return Exec("COMMIT TRANSACTION ");
+}
+bool SqlRunner::Rollback() {
+  return Exec("ROLLBACK TRANSACTION ");
+}
 
 }  // namespace velquo

@@ -44,8 +44,13 @@ class SqlRunner {
   bool Remove(std::string_view table, std::string_view whereClause, SqlParams params);
   // Runs one statement.
   bool Exec(std::string_view sql, SqlParams params = {});
-  // Prepares a SELECT; the cursor is empty (IsValid() false) when preparing failed.
+  // Prepares a SELECT; when preparing fails the cursor has no rows and is Failed().
   ResultCursor Query(std::string_view sql, SqlParams params = {});
+
+  // Changes when another connection commits to the file.
+  std::int64_t DataVersion();
+  // Rows this connection inserted, updated or deleted since it opened.
+  std::int64_t TotalChanges() const;
 
   bool Begin();
   bool Commit();
@@ -53,6 +58,8 @@ class SqlRunner {
 
   // "错误信息：" + SQLite's message + " Sql语句：" + the statement, of the last failure.
   const std::string& LastError() const { return lastError_; }
+  // The last failure was another connection holding the file past the busy timeout.
+  bool LastErrorWasBusy() const;
 
  private:
   bool OpenWith(const std::filesystem::path& path, int flags);
@@ -61,6 +68,7 @@ class SqlRunner {
 
   sqlite3* db_ = nullptr;
   std::string lastError_;
+  int lastErrorCode_ = 0;
 };
 
 }  // namespace velquo

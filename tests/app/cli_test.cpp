@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "support/file_bytes.h"
+#include "support/raw_db.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using velquo::testing::RawDb;
 using velquo::testing::ReadFile;
 
 struct RunResult {
@@ -61,7 +63,8 @@ TEST_F(CliTest, ListOneCategoryByTitleOrId) {
   EXPECT_EQ(phrases[0]["id"], 10);
   EXPECT_EQ(phrases[0]["title"], "软件有什么用？");
   EXPECT_EQ(phrases[0]["file"], "");
-  EXPECT_EQ(phrases[7]["content"], "点右上角三条杠，进入应用设置，数据管理，可导入导出表格数据，方便编辑话术。");
+  EXPECT_EQ(phrases[7]["content"],
+            "点右上角三条杠，进入应用设置，数据管理，可导入导出表格数据，方便编辑话术。");
   EXPECT_EQ(phrases[0].begin().key(), "id");
 
   RunResult byId = Run({"--json", "list", "1"});
@@ -110,12 +113,14 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
       {{"list", "--data-dir"}, "--data-dir needs a directory"},
       {{"--json"}, "need a subcommand"},
       {{"--mode", "append"}, "need a subcommand"},
+      {{"import", "x.xlsx", "--mode", "bogus"}, "--mode overwrite or --mode append"},
   };
   for (const Case& c : cases) {
     RunResult result = Run(c.args);
     EXPECT_EQ(result.exitCode, 2) << c.message;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(fs::exists(dataDir_)) << c.message;  // a usage error touches nothing
   }
 }
 
@@ -125,8 +130,8 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_EQ(version.out, "velquo 1.0.0.1\n");
   RunResult help = Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* text : {"velquo list [CATEGORY]", "velquo search WORD", "--data-dir DIR",
-                           "--json", "--version"}) {
+  for (const char* text :
+       {"velquo list [CATEGORY]", "velquo search WORD", "--data-dir DIR", "--json", "--version"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
   EXPECT_FALSE(fs::exists(dataDir_));  // neither touches the data directory
@@ -151,6 +156,74 @@ TEST_F(CliTest, UnreadableDataFileFailsWithOneAndStaysUntouched) {
     EXPECT_EQ(result.out, "");
   }
   EXPECT_EQ(ReadFile(dataDir_ / "data"), notes);
+}
+
+TEST_F(CliTest, AReadThatFailsPartWayFailsTheCommandAndWritesNothing) {
+  ASSERT_EQ(Run({"list"}).exitCode, 0);
+  {
+    RawDb db(dataDir_ / "data");
+    db.Exec("BEGIN");
+    for (int i = 0; i < 300; ++i) {
+      db.Exec("INSERT INTO huashu (title, content, class) VALUES ('t', '" + std::string(600, 'x') +
+              "亲', 1)");
+    }
+    db.Exec("COMMIT");
+  }
+  velquo::testing::DamageTablePage(dataDir_ / "data", "huashu");
+  const fs::path workbook = root_.path() / "good.xlsx";
+  { std::ofstream(workbook, std::ios::binary) << "an earlier export"; }
+
+  for (auto args : {std::vector<std::string>{"list", "1"},
+                    {"list", "1", "--json"},
+                    {"search", "亲"},
+                    {"export", workbook.string()}}) {
+    RunResult result = Run(args);
+    EXPECT_EQ(result.exitCode, 1) << args[0] << ": " << result.out;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("database disk image is malformed"), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(ReadFile(workbook), "an earlier export");
+}
+
+TEST_F(CliTest, ATableWithoutAColumnTheListNamesFails) {
+  fs::create_directories(dataDir_);
+  {
+    RawDb db(dataDir_ / "data");
+    db.Exec("CREATE TABLE class (id INTEGER PRIMARY KEY, title TEXT)");
+    db.Exec("CREATE TABLE huashu (id INTEGER PRIMARY KEY, title TEXT, content TEXT, file TEXT)");
+    db.Exec("INSERT INTO class (title) VALUES ('a')");
+    db.Exec("INSERT INTO huashu (title) VALUES ('b')");
+  }
+  RunResult result = Run({"list"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("no such column: class"), std::string::npos) << result.err;
+}
+
+TEST_F(CliTest, ALibraryHeldByAnotherProgramPastTheTimeoutIsReportedAsLocked) {
+  ASSERT_EQ(Run({"list"}).exitCode, 0);
+  RawDb other(dataDir_ / "data");
+  other.Exec("BEGIN EXCLUSIVE");
+  RunResult result = Run({"list"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("locked"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("无法打开"), std::string::npos) << result.err;
+  other.Exec("COMMIT");
+}
+
+TEST_F(CliTest, OutputThatCannotBeWrittenFailsTheCommand) {
+  for (const char* command : {"list", "--version", "--help"}) {
+    std::string err;
+    velquo::testing::RunOptions options;
+    options.env = {{"DISPLAY", std::nullopt}, {"VELQUO_DATA_DIR", dataDir_.string()}};
+    options.err = &err;
+    const int code = velquo::testing::RunProgram(
+        {"sh", "-c", std::string("exec \"$0\" ") + command + " > /dev/full", VELQUO_BINARY},
+        nullptr, options);
+    EXPECT_EQ(code, 1) << command;
+    EXPECT_NE(err.find("cannot write the output"), std::string::npos) << err;
+  }
 }
 
 }  // namespace

@@ -35,12 +35,13 @@ class BuiltInLike {
 };
 
 TEST(LikeMatches, AgreesWithTheBuiltInOnChosenCases) {
-  const std::vector<std::string> patterns = {
-      "", "%", "%%", "_", "__", "a", "%a%", "%A_c%", "_b%", "%退换%", "%ｂ%", "a%b%c", "%'%",
-      "100%", "%_%_%", "%微_%", "微笑", "%\\%", "%\r\n%", "%😀%", "%b", "a%", "%bc%%"};
+  const std::vector<std::string> patterns = {"",       "%",     "%%",    "_",      "__",   "a",
+                                             "%a%",    "%A_c%", "_b%",   "%退换%", "%ｂ%", "a%b%c",
+                                             "%'%",    "100%",  "%_%_%", "%微_%",  "微笑", "%\\%",
+                                             "%\r\n%", "%😀%",   "%b",    "a%",     "%bc%%"};
   const std::vector<std::string> texts = {
-      "", "a", "abc", "ABC", "xAbCx", "退换货", "支持退换货。", "ａｂｃ", "ＡＢＣ", "it's",
-      "100% ok", "微笑", "[微笑]", "a\r\nb", "😀", "a\\b", "abcbc", "a_b"};
+      "",     "a",       "abc",  "ABC",    "xAbCx",  "退换货", "支持退换货。", "ａｂｃ", "ＡＢＣ",
+      "it's", "100% ok", "微笑", "[微笑]", "a\r\nb", "😀",      "a\\b",         "abcbc",  "a_b"};
   BuiltInLike reference;
   for (const std::string& pattern : patterns) {
     for (const std::string& text : texts) {
@@ -73,6 +74,38 @@ TEST(LikeMatches, AgreesWithTheBuiltInOnRandomCases) {
     ASSERT_EQ(LikeMatches(pattern, text), reference.Matches(pattern, text))
         << "'" << text << "' like '" << pattern << "'";
   }
+}
+
+TEST(LikeMatches, AgreesWithTheBuiltInOnLongPiecesAndManyPercents) {
+  // Pieces longer than 64 characters take several state words; few letters make many
+  // partial matches.
+  std::mt19937 random(11);
+  auto make = [&](int maxLength, const std::vector<std::string>& alphabet) {
+    std::string s;
+    const int length = std::uniform_int_distribution<int>(0, maxLength)(random);
+    for (int i = 0; i < length; ++i) s += alphabet[random() % alphabet.size()];
+    return s;
+  };
+  BuiltInLike reference;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string pattern = make(i % 2 ? 150 : 12, {"a", "B", "中", "_", "_", "%"});
+    const std::string text = make(300, {"a", "b", "中"});
+    ASSERT_EQ(LikeMatches(pattern, text), reference.Matches(pattern, text))
+        << "'" << text << "' like '" << pattern << "'";
+  }
+}
+
+TEST(LikeMatches, LongestPatternTheBuiltInTakes) {
+  // 50,000 bytes is SQLite's limit for a LIKE pattern.
+  const std::string anyChars = "%" + std::string(49998, '_') + "%";
+  const std::string longText(49998, 'x');
+  EXPECT_TRUE(LikeMatches(anyChars, longText));
+  EXPECT_FALSE(LikeMatches(anyChars, longText.substr(1)));
+  std::string mixed = "%";
+  while (mixed.size() < 49990) mixed += "a_";
+  mixed += "b%";
+  EXPECT_FALSE(LikeMatches(mixed, std::string(60000, 'a')));
+  EXPECT_TRUE(LikeMatches(mixed, std::string(60000, 'a') + "b"));
 }
 
 TEST(LikeMatches, RegisteredFunctionServesTheOperatorAndKeepsNull) {

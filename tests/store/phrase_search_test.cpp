@@ -23,14 +23,17 @@ TEST(CleanKeyword, Table) {
       {"  word  ", "word"},
       {"\r\nword\r\n", "word"},
       {"  \r\nword\r\n  ", "word"},
-      {"\r\n\r\nword", "\nword"},       // only one CR LF is stripped; the stray CR goes next
-      {"word\r\n\r\n", "word\r"},       // likewise at the end, leaving the CR
-      {"\tword\t", "\tword\t"},         // tabs are not blanks
+      {"\r\n\r\nword", "\nword"},  // only one CR LF is stripped; the stray CR goes next
+      {"word\r\n\r\n", "word\r"},  // likewise at the end, leaving the CR
+      {"\tword\t", "\tword\t"},    // tabs are not blanks
       {"\xe3\x80\x80word", "\xe3\x80\x80word"},  // nor full-width spaces
       {"\rword\n", "word"},
       {"one\r\ntwo", "one\r\ntwo"},
       {"one\r\n\r\ntwo", "one\r\ntwo"},
       {" \r\n ", ""},
+      {"全\xe5\x85", "全"},  // bytes that are not whole UTF-8 characters are dropped
+      {" \xa8word\xff ", "word"},
+      {"\xed\xa0\x80", ""},  // an encoded surrogate is no character either
   };
   for (const Case& c : cases) EXPECT_EQ(CleanKeyword(c.raw), c.cleaned) << c.raw;
 }
@@ -41,12 +44,12 @@ class SearchTest : public StoreTest {
     StoreTest::SetUp();
     ASSERT_TRUE(store().ImportLibrary(
         {
-            {"c", "hello world", "hello again", ""},        // 1
-            {"c", "报价", "don't worry, it's fine", ""},    // 2
+            {"c", "hello world", "hello again", ""},           // 1
+            {"c", "报价", "don't worry, it's fine", ""},       // 2
             {"c", "全角", "ＡＢＣ全角字母", "[file=/f]\r\n"},  // 3
-            {"c", "", "", ""},                              // 4
-            {"c", "a_b", "x", ""},                          // 5
-            {"c", "axb", "100% 保证", ""},                   // 6
+            {"c", "", "", ""},                                 // 4
+            {"c", "a_b", "x", ""},                             // 5
+            {"c", "axb", "100% 保证", ""},                     // 6
         },
         ImportMode::Replace));
   }
@@ -69,25 +72,61 @@ TEST_F(SearchTest, LikeSemantics) {
   } cases[] = {
       {"%", {"hello world", "报价", "全角", "", "a_b", "axb"}},
       {"_", {"hello world", "报价", "全角", "a_b", "axb"}},
-      {"HELLO", {"hello world"}},           // ASCII case folded; listed once though both match
-      {"don't", {"报价"}},                  // a quote is plain text
+      {"HELLO", {"hello world"}},  // ASCII case folded; listed once though both match
+      {"don't", {"报价"}},         // a quote is plain text
       {"'", {"报价"}},
       {"ＡＢＣ", {"全角"}},
-      {"ａｂｃ", {}},                        // full-width letters are not folded
+      {"ａｂｃ", {}},  // full-width letters are not folded
       {"abc", {}},
-      {"a_b", {"a_b", "axb"}},              // "_" is a wildcard
+      {"a_b", {"a_b", "axb"}},  // "_" is a wildcard
       {"100%", {"axb"}},
       {"%'or'%", {}},
       {"角", {"全角"}},
+      {"\xe5\x85", {}},  // half of 全 never matches inside it
+      {"\xa8", {}},
   };
-  for (const Case& c : cases) {
-    MatchResultSet set = store().SearchPhrases(c.keyword);
-    EXPECT_EQ(set.keyword, c.keyword);
-    EXPECT_EQ(Titles(set), c.titles) << c.keyword;
+  // Straight from the file, then from the copy the desktop keeps: the same answers.
+  for (bool kept : {false, true}) {
+    if (kept) store().KeepSearchCopy();
+    for (const Case& c : cases) {
+      MatchResultSet set = store().SearchPhrases(c.keyword);
+      EXPECT_EQ(set.keyword, c.keyword);
+      EXPECT_EQ(Titles(set), c.titles) << c.keyword << (kept ? " (kept copy)" : "");
+    }
+    MatchResultSet set = store().SearchPhrases("全角");
+    ASSERT_EQ(set.Count(), 1);
+    EXPECT_EQ(set.matches[0], (MatchEntry{"全角", "ＡＢＣ全角字母", "[file=/f]\r\n"}));
   }
-  MatchResultSet set = store().SearchPhrases("全角");
-  ASSERT_EQ(set.Count(), 1);
-  EXPECT_EQ(set.matches[0], (MatchEntry{"全角", "ＡＢＣ全角字母", "[file=/f]\r\n"}));
+}
+
+TEST_F(SearchTest, NullTextsMatchNothingInEitherWay) {
+  {
+    RawDb other(DataFile());
+    other.Exec("INSERT INTO huashu (title, content, class) VALUES (NULL, NULL, 1)");
+    other.Exec("INSERT INTO huashu (title, content, class) VALUES ('', NULL, 1)");
+    other.Exec("INSERT INTO huashu (title, content, class) VALUES (NULL, 42, 1)");
+  }
+  const std::vector<std::string> all = {"hello world", "报价", "全角", "", "a_b", "axb", "", ""};
+  for (bool kept : {false, true}) {
+    if (kept) store().KeepSearchCopy();
+    EXPECT_EQ(Titles(store().SearchPhrases("%")), all) << kept;
+    EXPECT_EQ(store().SearchPhrases("4").Count(), 1) << kept;
+  }
+}
+
+TEST_F(SearchTest, TheKeptCopyFollowsEveryChangeToTheFile) {
+  store().KeepSearchCopy();
+  EXPECT_EQ(Titles(store().SearchPhrases("hello")), (std::vector<std::string>{"hello world"}));
+  store().AddPhrase("hello 2", "", "", 1);  // through this store
+  EXPECT_EQ(Titles(store().SearchPhrases("hello")),
+            (std::vector<std::string>{"hello world", "hello 2"}));
+  {
+    RawDb other(DataFile());  // through another program
+    other.Exec("UPDATE huashu SET title='bye', content='' WHERE title='hello world'");
+  }
+  EXPECT_EQ(Titles(store().SearchPhrases("hello")), (std::vector<std::string>{"hello 2"}));
+  ASSERT_TRUE(store().ImportLibrary({{"c", "hello 3", "", ""}}, ImportMode::Replace));
+  EXPECT_EQ(Titles(store().SearchPhrases("hello")), (std::vector<std::string>{"hello 3"}));
 }
 
 TEST_F(SearchTest, MatchesInTableOrderAndPostsTheMessage) {

@@ -1,0 +1,6 @@
+// The desktop program, started by velquo (see desktop_launch.h).
+#include "app/desktop.h"
+
+int main(int argc, char** argv) {
+  return velquo::RunDesktop(argc, argv);
+}
