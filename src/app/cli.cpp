@@ -50,9 +50,8 @@ int RunCli(const CommandLine& line) {
   if (line.subcommand.empty()) return UsageError("--json and --mode need a subcommand");
 
   const auto commands = Subcommands();
-  const auto command = std::find_if(commands.begin(), commands.end(), [&](const Subcommand& c) {
-    return c.name == line.subcommand;
-  });
+  const auto command = std::find_if(commands.begin(), commands.end(),
+                                    [&](const Subcommand& c) { return c.name == line.subcommand; });
   if (command == commands.end()) {
     return UsageError("unknown subcommand '" + line.subcommand + "'");
   }
@@ -60,6 +59,9 @@ int RunCli(const CommandLine& line) {
       line.arguments.size() > command->maxArguments || line.mode.empty() == command->takesMode) {
     return UsageError("usage: velquo " + std::string(command->name) + " " +
                       std::string(command->usage));
+  }
+  if ((command->name == "export" || command->name == "import") && line.arguments[0].empty()) {
+    return UsageError("the file name is empty");
   }
 
   const std::filesystem::path dataDir = ResolveDataDir(line.dataDir);

@@ -24,6 +24,10 @@ int RunExportCommand(CliContext& context, const std::vector<std::string>& argume
     context.err << "velquo: export failed: " << outcome.error << '\n';
     return kExitFailure;
   }
+  if (outcome.replaced > 0) {
+    context.err << "velquo: note: " << outcome.replaced
+                << " bytes that were not valid UTF-8 were written as U+FFFD\n";
+  }
   if (context.json) {
     PrintJson(context.out, {{"file", outcome.path}, {"phrases", rows.size()}});
   } else {

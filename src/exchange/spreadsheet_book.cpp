@@ -133,7 +133,13 @@ void SpreadsheetBook::SetDefaultFont(const std::string& name, int size) {
 }
 
 std::string SpreadsheetBook::SavePath(const std::string& path) {
-  return std::filesystem::path(path).has_extension() ? path : path + ".xlsx";
+  const std::filesystem::path name = std::filesystem::path(path).filename();
+  return name.empty() || name == "." || name == ".." || name.has_extension() ? path
+                                                                             : path + ".xlsx";
+}
+
+int SpreadsheetBook::ReplacedBytes() const {
+  return impl_ && impl_->writer ? impl_->writer->Replaced() : 0;
 }
 
 bool SpreadsheetBook::Save(const std::string& path) {

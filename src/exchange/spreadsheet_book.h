@@ -86,10 +86,14 @@ class SpreadsheetBook {
   // Applied to every cell format that sets no font name or size of its own.
   void SetDefaultFont(const std::string& name, int size);
 
+  // Bytes of written texts that were not valid UTF-8 and went into the cells as U+FFFD.
+  int ReplacedBytes() const;
+
   // Writes the workbook to SavePath(path) and ends it; an empty workbook gets a "Sheet1".
   // False with a reason in Error().
   bool Save(const std::string& path);
-  // The file Save writes: `path` with ".xlsx" appended when its file name has no extension.
+  // The file Save writes: `path` with ".xlsx" appended when its file name has no extension
+  // (a path without a file name stays as it is, and Save refuses it).
   static std::string SavePath(const std::string& path);
 
  private:

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 #include <string_view>
 
+#include "exchange/cell_escape.h"
 #include "exchange/cell_text.h"
 #include "exchange/zip_xml_stream.h"
 
@@ -42,58 +43,6 @@ bool IsTrue(std::string_view value) {
   return value == "1" || value == "true";
 }
 
-void AppendUtf8(std::string* out, char32_t cp) {
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-bool ReadEscape(std::string_view text, std::size_t pos, char32_t* unit) {
-  if (pos + 7 > text.size() || text[pos] != '_' || text[pos + 1] != 'x' || text[pos + 6] != '_') {
-    return false;
-  }
-  unsigned value = 0;
-  const auto [end, ec] = std::from_chars(text.data() + pos + 2, text.data() + pos + 6, value, 16);
-  if (ec != std::errc() || end != text.data() + pos + 6) return false;
-  *unit = value;
-  return true;
-}
-
-// Workbook strings write characters XML cannot carry (CR, other controls) as "_xHHHH_".
-std::string DecodeEscapes(std::string_view text) {
-  if (text.find("_x") == std::string_view::npos) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t unit = 0;
-    if (!ReadEscape(text, i, &unit)) {
-      out.push_back(text[i++]);
-      continue;
-    }
-    i += 7;
-    char32_t low = 0;
-    if (unit >= 0xD800 && unit < 0xDC00 && ReadEscape(text, i, &low) && low >= 0xDC00 &&
-        low < 0xE000) {
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-      i += 7;
-    }
-    AppendUtf8(&out, unit);
-  }
-  return out;
-}
-
 // The text of a shared or inline string: its plain <t>, or the <t> of each rich-text run;
 // phonetic guides (<rPh>) are not part of the text.
 std::string StringItemText(pugi::xml_node item) {
@@ -107,7 +56,7 @@ std::string StringItemText(pugi::xml_node item) {
       text += Child(child, "t").child_value();
     }
   }
-  return DecodeEscapes(text);
+  return DecodeCellEscapes(text);
 }
 
 // "BC12" gives column 54 (zero-based) and row 11; false when the reference is malformed.
@@ -302,7 +251,7 @@ bool XlsxReader::ReadSheet(int index, SheetCells* cells, std::string* error) {
         const bool known = ec == std::errc() && i < sharedStrings_.size();
         cells->Set(row, col, known ? sharedStrings_[i] : std::string());
       } else if (type == "str") {
-        cells->Set(row, col, DecodeEscapes(raw));
+        cells->Set(row, col, DecodeCellEscapes(raw));
       } else if (type == "b") {
         cells->Set(row, col, BoolCellText(raw == "1"));
       } else if (type == "e") {

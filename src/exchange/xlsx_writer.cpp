@@ -1,15 +1,15 @@
 #include "exchange/xlsx_writer.h"
 
-#include <stdlib.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
-#include <system_error>
+#include <cstdlib>
+#include <cstring>
 
 #include "common/text.h"
+#include "exchange/cell_escape.h"
+#include "exchange/replacing_file.h"
 
 namespace velquo {
 
@@ -70,56 +70,13 @@ double TextWidth(std::string_view text, int fontSize) {
   return static_cast<double>(widest) * (fontSize > 0 ? fontSize : 11) / 11.0;
 }
 
-bool IsHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// Readers turn "_xHHHH_" into the character HHHH; a text that holds such a sequence literally
-// keeps it by escaping its underscore as "_x005F_".
-std::string ProtectEscapeLookalikes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && IsHex(text[i + 2]) &&
-        IsHex(text[i + 3]) && IsHex(text[i + 4]) && IsHex(text[i + 5]) && text[i + 6] == '_') {
-      out += "_x005F";
-    }
-    out += text[i];
-  }
-  return out;
-}
-
-// Moves the finished temporary file to `path`; across file systems by a copy beside the
-// target that is then renamed into place.
-bool MoveInto(const std::string& from, const std::string& path, std::string* error) {
-  std::error_code ec;
-  std::filesystem::rename(from, path, ec);
-  if (!ec) return true;
-  const std::string beside = path + ".part";
-  std::filesystem::copy_file(from, beside, std::filesystem::copy_options::overwrite_existing, ec);
-  if (!ec) std::filesystem::rename(beside, path, ec);
-  if (ec) {
-    std::filesystem::remove(beside);
-    *error = "无法保存到 " + path + "：" + ec.message();
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 XlsxWriter::XlsxWriter() {
-  std::error_code ec;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-  std::string pattern = (ec ? std::filesystem::path("/tmp") : dir) / "velquo-book-XXXXXX.xlsx";
-  const int fd = mkstemps(pattern.data(), 5);
-  if (fd < 0) return;
-  close(fd);
-  tempPath_ = pattern;
   lxw_workbook_options options = {};
   options.constant_memory = LXW_TRUE;
-  workbook_ = workbook_new_opt(tempPath_.c_str(), &options);
-  if (workbook_ == nullptr) Discard();
+  // The file name is known only when saving; the engine opens it only then.
+  workbook_ = workbook_new_opt("", &options);
 }
 
 XlsxWriter::~XlsxWriter() {
@@ -128,12 +85,14 @@ XlsxWriter::~XlsxWriter() {
 
 void XlsxWriter::Discard() {
   if (workbook_ != nullptr) {
-    workbook_close(workbook_);
+    // Unsaved: nothing to write. The engine's free leaves the row files of constant-memory
+    // sheets open.
+    for (Sheet& sheet : sheets_) {
+      if (sheet.worksheet->optimize_tmpfile != nullptr) fclose(sheet.worksheet->optimize_tmpfile);
+      sheet.worksheet->optimize_tmpfile = nullptr;
+    }
+    lxw_workbook_free(workbook_);
     workbook_ = nullptr;
-  }
-  if (!tempPath_.empty()) {
-    std::filesystem::remove(tempPath_);
-    tempPath_.clear();
   }
   sheets_.clear();
   formats_.clear();
@@ -241,8 +200,8 @@ bool XlsxWriter::WriteText(int sheet, int row, int col, std::string_view text,
                            const CellFormat& format) {
   if (workbook_ == nullptr || row < 0 || col < 0) return false;
   Sheet& s = sheets_[sheet];
-  const std::string value =
-      text.find("_x") == std::string_view::npos ? std::string(text) : ProtectEscapeLookalikes(text);
+  if (CellWriteLength(text) > kMaxCellChars) return false;
+  const std::string value = CellWriteText(text, &replaced_);
   if (worksheet_write_string(s.worksheet, row, static_cast<lxw_col_t>(col), value.c_str(),
                              FormatFor(format)) != LXW_NO_ERROR) {
     return false;
@@ -318,11 +277,18 @@ bool XlsxWriter::Save(const std::string& path, std::string* error) {
       worksheet_ignore_errors(sheet.worksheet, static_cast<uint8_t>(kind), ranges.c_str());
     }
   }
+  ReplacingFile file;
+  if (!file.Open(path, error)) {
+    Discard();
+    return false;
+  }
+  free(workbook_->filename);
+  workbook_->filename = strdup(file.WritePath().c_str());
   const lxw_error result = workbook_close(workbook_);
   workbook_ = nullptr;
   bool saved = result == LXW_NO_ERROR;
   if (!saved) *error = lxw_strerror(result);
-  saved = saved && MoveInto(tempPath_, path, error);
+  saved = saved && file.Commit(error);
   Discard();
   return saved;
 }

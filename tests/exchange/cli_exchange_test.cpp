@@ -92,6 +92,8 @@ TEST(CliExchangeTest, FailuresAndUsageErrors) {
       {{"import", dir.File("bad.xlsx"), "--mode"}, 2},
       {{"export", dir.File("x.xlsx"), "--mode", "append"}, 2},
       {{"export"}, 2},
+      {{"export", ""}, 2},
+      {{"import", "", "--mode", "append"}, 2},
       {{"import", "a", "b", "--mode", "append"}, 2},
   };
   for (const auto& c : cases) {
@@ -99,6 +101,7 @@ TEST(CliExchangeTest, FailuresAndUsageErrors) {
     EXPECT_EQ(LibraryText(dir.path()), before) << ::testing::PrintToString(c.args);
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("x.xlsx")));
+  EXPECT_FALSE(std::filesystem::exists(".xlsx"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "exchange/cell_escape.h"
 #include "exchange/cell_text.h"
 #include "exchange_test_support.h"
 
@@ -210,6 +211,44 @@ TEST(SpreadsheetBookTest, ReadsBackItsOwnWorkbookUnchanged) {
   SpreadsheetSheet read = book.GetSheet(0);
   for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
     EXPECT_EQ(read.ReadText(i, 0), texts[i]) << i;
+  }
+}
+
+TEST(SpreadsheetBookTest, WritesAnyTextSoThatOtherReadersOpenIt) {
+  using namespace std::string_literals;
+  struct TextCase {
+    std::string stored, read;
+  };
+  const TextCase cases[] = {
+      {"nul\0inside"s, "nul\0inside"s},
+      {"\x01\x02\x0b\x1f\x7f controls", "\x01\x02\x0b\x1f\x7f controls"},
+      {"\uFFFE and \uFFFF", "\uFFFE and \uFFFF"},
+      {"bad \xFF\xFE end", "bad \uFFFD\uFFFD end"},
+      {"cut \xE4\xBD", "cut \uFFFD\uFFFD"},
+      {"surrogate \xED\xA0\x80", "surrogate \uFFFD\uFFFD\uFFFD"},
+      {"_x0000_ _xD800_ _x005F_ kept", "_x0000_ _xD800_ _x005F_ kept"},
+      {"\r\n\t", "\r\n\t"},
+  };
+  TempDir dir;
+  SpreadsheetBook book;
+  ASSERT_TRUE(book.Create(BookKind::Xlsx));
+  SpreadsheetSheet sheet = book.AddSheet("S");
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    ASSERT_TRUE(sheet.WriteText(i, 0, cases[i].stored, CellFormat{})) << i;
+  }
+  EXPECT_EQ(book.ReplacedBytes(), 7);
+  // A cell's limit counts the written form: an escaped character takes seven.
+  EXPECT_TRUE(sheet.WriteText(20, 0, std::string(kMaxCellChars, 'a'), CellFormat{}));
+  EXPECT_FALSE(sheet.WriteText(21, 0, std::string(kMaxCellChars - 1, 'a') + '\0', CellFormat{}));
+  ASSERT_TRUE(book.Save(dir.File("any.xlsx"))) << book.Error();
+
+  const auto dump =
+      nlohmann::json::parse(RunPythonTool("workbook_tool.py", {"dump", dir.File("any.xlsx")}));
+  ASSERT_TRUE(book.Load(dir.File("any.xlsx"))) << book.Error();
+  SpreadsheetSheet read = book.GetSheet(0);
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    EXPECT_EQ(dump["sheets"][0]["cells"][i][0], cases[i].read) << i;
+    EXPECT_EQ(read.ReadText(i, 0), cases[i].read) << i;
   }
 }
 

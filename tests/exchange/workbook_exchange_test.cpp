@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -265,6 +266,44 @@ TEST_F(WorkbookExchangeTest, ExportThenImportRoundTrips) {
   Import(dir_.File("round.xlsx"), /*overwrite=*/0);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(LastToast(), "普通:数据导入成功");
+}
+
+std::set<std::string> Listing(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST_F(WorkbookExchangeTest, ExportHousekeeping) {
+  const std::vector<WorkbookRow> rows = {{"分类", "关键词", "短语", ""}};
+  const std::filesystem::path folder = dir_.path() / "out";
+  std::filesystem::create_directory(folder);
+  std::filesystem::create_directory(folder / "taken.xlsx");
+  const std::string base = folder.string() + "/";
+  // Names the system refuses, or that name no file, fail with a reason and leave nothing.
+  const std::string refused[] = {"", base, base + std::string(300, 'n'), base + "taken.xlsx",
+                                 base + "missing/x.xlsx"};
+  for (const std::string& path : refused) {
+    const ExportOutcome outcome = WritePhraseWorkbook(rows, path);
+    EXPECT_FALSE(outcome.saved) << path;
+    EXPECT_FALSE(outcome.error.empty()) << path;
+    EXPECT_EQ(Listing(folder), std::set<std::string>{"taken.xlsx"}) << path;
+  }
+  EXPECT_FALSE(std::filesystem::exists(".xlsx"));
+
+  // The written file gets the mode the umask gives any new file.
+  for (const mode_t mask : {mode_t{022}, mode_t{027}}) {
+    const mode_t old = umask(mask);
+    const ExportOutcome outcome = WritePhraseWorkbook(rows, base + "m" + std::to_string(mask));
+    umask(old);
+    ASSERT_TRUE(outcome.saved) << outcome.error;
+    struct stat info {};
+    ASSERT_EQ(stat(outcome.path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << outcome.path;
+  }
+  EXPECT_EQ(Listing(folder), (std::set<std::string>{"taken.xlsx", "m18.xlsx", "m23.xlsx"}));
 }
 
 TEST(RemoveDuplicatesTest, KeepsFirstOccurrencesInOrder) {
