@@ -50,8 +50,9 @@ int RunCli(const CommandLine& line) {
   if (line.subcommand.empty()) return UsageError("--json and --mode need a subcommand");
 
   const auto commands = Subcommands();
-  const auto command = std::find_if(commands.begin(), commands.end(),
-                                    [&](const Subcommand& c) { return c.name == line.subcommand; });
+  const auto command = std::find_if(commands.begin(), commands.end(), [&](const Subcommand& c) {
+    return c.name == line.subcommand;
+  });
   if (command == commands.end()) {
     return UsageError("unknown subcommand '" + line.subcommand + "'");
   }
