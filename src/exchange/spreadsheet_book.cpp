@@ -56,9 +56,10 @@ bool SpreadsheetBook::Create(BookKind kind) {
   return true;
 }
 
-bool SpreadsheetBook::Load(const std::string& path) {
+bool SpreadsheetBook::Load(const std::string& path, int keptColumns) {
   Release();
   error_.clear();
+  keptColumns_ = keptColumns;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     error_ = "文件不存在：" + path;
@@ -119,10 +120,11 @@ SpreadsheetSheet SpreadsheetBook::GetSheet(const std::string& name) {
 SpreadsheetSheet SpreadsheetBook::GetSheet(int index) {
   if (!impl_ || index < 0 || index >= SheetCount()) return {};
   if (!impl_->writer && !impl_->cells[index]) {
-    SheetCells cells;
+    SheetCells cells(keptColumns_);
     const bool read = impl_->xls ? impl_->xls->ReadSheet(index, &cells, &error_)
                                  : impl_->xlsx->ReadSheet(index, &cells, &error_);
     if (!read) return {};
+    cells.Finish();
     impl_->cells[index] = std::move(cells);
   }
   return SpreadsheetSheet(this, index);
@@ -186,6 +188,12 @@ std::string SpreadsheetSheet::ReadText(int row, int col) const {
   const BookState* book = Live();
   const SheetCells* cells = book != nullptr ? book->Cells(index_) : nullptr;
   return cells != nullptr ? cells->Text(row, col) : std::string();
+}
+
+bool SpreadsheetSheet::HasTextAfterKept(int row) const {
+  const BookState* book = Live();
+  const SheetCells* cells = book != nullptr ? book->Cells(index_) : nullptr;
+  return cells != nullptr && cells->HasOtherText(row);
 }
 
 SpreadsheetSheet::FilledRange SpreadsheetSheet::Filled() const {

@@ -2,6 +2,7 @@
 
 #include <freexl.h>
 
+#include "exchange/cell_escape.h"
 #include "exchange/cell_text.h"
 
 namespace velquo {
@@ -79,7 +80,11 @@ bool XlsReader::ReadSheet(int index, SheetCells* cells, std::string* error) {
           cell.type == FREEXL_CELL_NULL) {
         continue;
       }
-      cells->Set(static_cast<int>(r), c, CellText(cell));
+      if (!cells->Set(static_cast<int>(r), c, CellText(cell))) {
+        *error = "第" + std::to_string(r + 1) + "行的单元格文字超过" +
+                 std::to_string(kMaxCellChars) + "个字符";
+        return false;
+      }
     }
   }
   return true;

@@ -1,7 +1,12 @@
 #include "exchange/spreadsheet_book.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "exchange/cell_escape.h"
@@ -107,17 +112,58 @@ TEST(SpreadsheetBookTest, LoadRefusesWhatIsNotAWorkbook) {
   }
 }
 
-TEST(SpreadsheetBookTest, CellsBeyondTheSheetLimitsAreIgnored) {
+// Runs `work` in a child process whose address space may grow by at most `extraMb`; true when
+// it returned true there.
+bool WithinMemory(std::size_t extraMb, const std::function<bool()>& work) {
+  std::size_t vmKb = 0;
+  std::ifstream proc("/proc/self/status");
+  for (std::string line; std::getline(proc, line);) {
+    if (line.starts_with("VmSize:")) vmKb = std::stoul(line.substr(7));
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlim_t limit = (vmKb + extraMb * 1024) * 1024;
+    const rlimit rl{limit, limit};
+    setrlimit(RLIMIT_AS, &rl);
+    bool ok = false;
+    try {
+      ok = work();
+    } catch (...) {
+    }
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Memory follows the texts kept, not the column indexes cells name or the size of the parts.
+TEST(SpreadsheetBookTest, ReadingTakesMemoryForTheKeptTextsOnly) {
   TempDir dir;
-  const std::string path = dir.File("far.xlsx");
-  RunPythonTool("workbook_tool.py", {"far-cells", path});
-  SpreadsheetBook book;
-  ASSERT_TRUE(book.Load(path)) << book.Error();
-  SpreadsheetSheet sheet = book.GetSheet(0);
-  EXPECT_EQ(sheet.LastFilledRow(), 3);
-  EXPECT_EQ(sheet.LastFilledCol(), 2);
-  EXPECT_EQ(sheet.ReadText(0, 0), "near");
-  EXPECT_EQ(sheet.ReadText(2, 1), "kept");
+  const std::string far = dir.File("far.xlsx");
+  RunPythonTool("workbook_tool.py", {"far-rows", far, "4000"});
+  const std::string styles = dir.File("styles.xlsx");
+  RunPythonTool("workbook_tool.py", {"big-styles", styles, "1000000"});
+  const std::string bigCell = dir.File("big.xlsx");
+  RunPythonTool("workbook_tool.py", {"big-cell", bigCell, "20000000", "inline"});
+  constexpr std::size_t kExtraMb = 96;
+
+  EXPECT_TRUE(WithinMemory(kExtraMb, [&] {
+    SpreadsheetBook book;
+    if (!book.Load(far, 4)) return false;
+    SpreadsheetSheet sheet = book.GetSheet(0);
+    return sheet.LastFilledRow() == 4001 && sheet.LastFilledCol() == 16384 &&
+           sheet.ReadText(4000, 1) == "k4001" && sheet.ReadText(4000, 16383).empty() &&
+           sheet.HasTextAfterKept(4000) && !sheet.HasTextAfterKept(0);
+  }));
+  EXPECT_TRUE(WithinMemory(kExtraMb, [&] {
+    SpreadsheetBook book;
+    return book.Load(styles) && book.GetSheet(0).ReadText(1, 1) == "k";
+  }));
+  EXPECT_TRUE(WithinMemory(kExtraMb, [&] {
+    SpreadsheetBook book;
+    return book.Load(bigCell) && !book.GetSheet(0).IsValid() && book.Error() == "第2行的单元格过大";
+  }));
 }
 
 TEST(SpreadsheetBookTest, SavePathAppendsTheExtensionOnlyWhenMissing) {
