@@ -78,13 +78,15 @@ TEST(SpreadsheetBookTest, ReadsXlsWorkbooks) {
   const std::string path = dir.File("old.xls");
   RunPythonTool("xls_tool.py", {path, R"([["分类","关键词","短语","文件"],
                           ["问候",12,3.5,"行一\r\n行二"],
-                          [null,{"date":44759},{"datetime":44759.6463541667},""]])"});
+                          [null,{"date":44759},{"datetime":44759.6463541667},""],
+                          [true,false,{"error":7},{"error":42}],
+                          [1,0,2,-1]])"});
   SpreadsheetBook book;
   ASSERT_TRUE(book.Load(path)) << book.Error();
   SpreadsheetSheet sheet = book.GetSheet(0);
   ASSERT_TRUE(sheet.IsValid());
   EXPECT_EQ(sheet.Name(), "Sheet1");
-  EXPECT_EQ(sheet.LastFilledRow(), 3);
+  EXPECT_EQ(sheet.LastFilledRow(), 5);
   EXPECT_EQ(sheet.LastFilledCol(), 4);
   EXPECT_EQ(sheet.ReadText(0, 2), "短语");
   EXPECT_EQ(sheet.ReadText(1, 1), "12");
@@ -93,6 +95,13 @@ TEST(SpreadsheetBookTest, ReadsXlsWorkbooks) {
   EXPECT_EQ(sheet.ReadText(2, 0), "");
   EXPECT_EQ(sheet.ReadText(2, 1), "2022年7月17日");
   EXPECT_EQ(sheet.ReadText(2, 2), "2022年7月17日15时30分45秒");
+  // Booleans read as in .xlsx, error cells (#DIV/0!, #N/A) as empty; numbers stay numbers.
+  const char* flags[] = {"TRUE", "FALSE", "", ""};
+  const char* numbers[] = {"1", "0", "2", "-1"};
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(sheet.ReadText(3, c), flags[c]) << c;
+    EXPECT_EQ(sheet.ReadText(4, c), numbers[c]) << c;
+  }
 }
 
 TEST(SpreadsheetBookTest, LoadRefusesWhatIsNotAWorkbook) {
