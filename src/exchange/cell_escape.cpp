@@ -125,12 +125,14 @@ std::string CellWriteText(std::string_view text, int* replaced) {
   return out;
 }
 
-std::size_t CellWriteLength(std::string_view text) {
+bool FitsInCell(std::string_view text) {
+  // No byte becomes more than one escape.
+  if (text.size() <= kMaxCellChars / kEscapeChars) return true;
   std::size_t chars = 0;
   WalkWriteForm(
       text, [&](std::string_view) { ++chars; }, [&](unsigned) { chars += kEscapeChars; },
       [&] { ++chars; });
-  return chars;
+  return chars <= kMaxCellChars;
 }
 
 std::string DecodeCellEscapes(std::string_view text) {

@@ -17,9 +17,9 @@ inline constexpr std::size_t kMaxCellChars = 32767;
 // The engine escapes the other controls itself.
 std::string CellWriteText(std::string_view text, int* replaced);
 
-// Characters of CellWriteText(text), without building it: a text is writable when this is at
-// most kMaxCellChars, so that import accepts exactly what export can write.
-std::size_t CellWriteLength(std::string_view text);
+// Whether CellWriteText(text) has at most kMaxCellChars characters, the engine's limit: import
+// accepts exactly the texts export can write.
+bool FitsInCell(std::string_view text);
 
 // Reverses the escapes of any workbook writer: "_xHHHH_" becomes the character, a surrogate
 // pair of escapes one character, an unpaired surrogate U+FFFD.

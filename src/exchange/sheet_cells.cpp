@@ -32,7 +32,7 @@ void SheetCells::SetOther(int row, int col) {
 }
 
 bool SheetCells::Set(int row, int col, std::string text) {
-  if (CellWriteLength(text) > kMaxCellChars) return false;
+  if (!FitsInCell(text)) return false;
   if (text.empty()) {
     Extend(row, col);
     return true;

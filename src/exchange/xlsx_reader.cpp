@@ -249,7 +249,7 @@ bool XlsxReader::ResolveSharedStrings(std::vector<SharedRef>* refs, const Shared
       return false;
     }
     std::string text = StringItemText(doc.document_element());
-    if (CellWriteLength(text) > kMaxCellChars) {
+    if (!FitsInCell(text)) {
       *error = where(count) + "共享字符串第" + std::to_string(count + 1) + "项超过" +
                std::to_string(kMaxCellChars) + "个字符";
       return false;

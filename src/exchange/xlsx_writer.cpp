@@ -200,7 +200,7 @@ bool XlsxWriter::WriteText(int sheet, int row, int col, std::string_view text,
                            const CellFormat& format) {
   if (workbook_ == nullptr || row < 0 || col < 0) return false;
   Sheet& s = sheets_[sheet];
-  if (CellWriteLength(text) > kMaxCellChars) return false;
+  if (!FitsInCell(text)) return false;
   const std::string value = CellWriteText(text, &replaced_);
   if (worksheet_write_string(s.worksheet, row, static_cast<lxw_col_t>(col), value.c_str(),
                              FormatFor(format)) != LXW_NO_ERROR) {
