@@ -121,6 +121,33 @@ TEST(SpreadsheetBookTest, LoadRefusesWhatIsNotAWorkbook) {
   }
 }
 
+// Markup the streamed reading must step over: prefixes, comments and processing instructions
+// between cells, '>' inside attribute values, end tags that start like the cell's own, CDATA.
+TEST(SpreadsheetBookTest, ReadsAnyWellFormedSheetMarkup) {
+  TempDir dir;
+  const std::string path = dir.File("markup.xlsx");
+  RunPythonTool(
+      "workbook_tool.py",
+      {"sheet", path,
+       R"(<!-- <row r="9"><c r="A9"/></row> --><?pi <c r="B1"?>)"
+       R"(<x:row r="1" xmlns:x="urn:x"><x:c r="A1" t="inlineStr"><x:is><x:t>前缀</x:t></x:is></x:c>)"
+       R"(</x:row><row r="2" spans="1:3" x:note="a>b"><c r="A2" t="inlineStr"><is><r><rPr>)"
+       R"(<color rgb="FF0000"></color><charset val="1"></charset></rPr><t>富</t></r><r><t>文本</t>)"
+       R"(</r></is></c><!-- </c> --><c r="C2" t="inlineStr"><is><t><![CDATA[a<b]]></t></is></c>)"
+       R"(</row><row><c t="inlineStr"><is><t>无引用</t></is></c><c t="b"><v>1</v></c></row>)"});
+  SpreadsheetBook book;
+  ASSERT_TRUE(book.Load(path)) << book.Error();
+  SpreadsheetSheet sheet = book.GetSheet(0);
+  ASSERT_TRUE(sheet.IsValid()) << book.Error();
+  EXPECT_EQ(sheet.LastFilledRow(), 3);
+  EXPECT_EQ(sheet.LastFilledCol(), 3);
+  const CellCase cells[] = {{0, 0, "前缀"},   {0, 1, ""},     {1, 0, "富文本"}, {1, 2, "a<b"},
+                            {2, 0, "无引用"}, {2, 1, "TRUE"}, {8, 0, ""}};
+  for (const auto& c : cells) {
+    EXPECT_EQ(sheet.ReadText(c.row, c.col), c.text) << c.row << "," << c.col;
+  }
+}
+
 // Runs `work` in a child process whose address space may grow by at most `extraMb`; true when
 // it returned true there.
 bool WithinMemory(std::size_t extraMb, const std::function<bool()>& work) {
