@@ -84,6 +84,12 @@ bool NeedsEscape(char32_t cp) {
 template <typename Verbatim, typename Escaped, typename Replaced>
 void WalkWriteForm(std::string_view text, Verbatim verbatim, Escaped escaped, Replaced replaced) {
   for (std::size_t i = 0; i < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte != 0 && byte != '_' && byte < 0x80) {  // most characters: plain ASCII
+      verbatim(text.substr(i, 1));
+      ++i;
+      continue;
+    }
     char32_t cp = 0;
     const std::size_t length = DecodeUtf8(text, i, &cp);
     if (length == 0) {
@@ -115,13 +121,32 @@ bool ReadEscape(std::string_view text, std::size_t pos, char32_t* unit) {
 std::string CellWriteText(std::string_view text, int* replaced) {
   std::string out;
   out.reserve(text.size());
+  // Characters written as they are go out in runs.
+  std::size_t run = 0;
+  std::size_t runEnd = 0;
+  const auto flush = [&] { out.append(text.data() + run, runEnd - run); };
   WalkWriteForm(
-      text, [&](std::string_view bytes) { out += bytes; },
-      [&](unsigned unit) { AppendEscape(&out, unit); },
+      text,
+      [&](std::string_view bytes) {
+        const std::size_t at = static_cast<std::size_t>(bytes.data() - text.data());
+        if (at != runEnd) {
+          flush();
+          run = at;
+        }
+        runEnd = at + bytes.size();
+      },
+      [&](unsigned unit) {
+        flush();
+        run = runEnd;
+        AppendEscape(&out, unit);
+      },
       [&] {
+        flush();
+        run = runEnd;
         AppendUtf8(&out, kReplacement);
         ++*replaced;
       });
+  flush();
   return out;
 }
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/text.h"
 #include "exchange/cell_escape.h"
 #include "exchange/replacing_file.h"
 
@@ -55,19 +54,24 @@ constexpr std::pair<int, int> kIgnoredErrorKinds[] = {
     {0x80, LXW_IGNORE_LIST_DATA_VALIDATION},
 };
 
-// Width of the longest line in character units: a CJK character takes two, as in the sheet.
+// Width of the longest line in character units: an ASCII character takes one, any other
+// (CJK above all) two, as in the sheet. Counting stops where no column grows further.
 double TextWidth(std::string_view text, int fontSize) {
+  const double scale = (fontSize > 0 ? fontSize : 11) / 11.0;
+  const auto cap = static_cast<std::size_t>(kMaxColumnWidth / scale) + 1;
   std::size_t widest = 0;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    widest = std::max(widest, Gb18030Length(line));
-    start = end + 1;
+  std::size_t line = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\n') {
+      line = 0;
+    } else if (byte != '\r' && (byte & 0xC0) != 0x80) {
+      line += byte < 0x80 ? 1 : 2;
+      widest = std::max(widest, line);
+      if (widest >= cap) break;
+    }
   }
-  return static_cast<double>(widest) * (fontSize > 0 ? fontSize : 11) / 11.0;
+  return static_cast<double>(widest) * scale;
 }
 
 }  // namespace
