@@ -1,6 +1,7 @@
 // `velquo export` and `velquo import --mode overwrite` of 100,000 phrases as whole processes,
 // as a script of the agent's sees them: start, opening the library, the work and the exit.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "exchange/workbook_export.h"
 #include "exchange_bench_support.h"
@@ -10,10 +11,22 @@
 namespace velquo::bench {
 namespace {
 
-bool Velquo(const BenchDir& dir, std::vector<std::string> args) {
+// CPU seconds of the finished child processes so far: on a busy machine a steadier measure
+// than the wall clock.
+double ChildCpu() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+bool Velquo(benchmark::State& state, const BenchDir& dir, std::vector<std::string> args) {
   args.insert(args.begin(), {VELQUO_BINARY, "--data-dir", dir.path().string()});
   std::string out;
-  return testing::RunProgram(args, &out) == 0;
+  const double before = ChildCpu();
+  const bool ok = testing::RunProgram(args, &out) == 0;
+  state.counters["child_cpu_ms"] = (ChildCpu() - before) * 1000;
+  return ok;
 }
 
 bool FillLibrary(const BenchDir& dir) {
@@ -31,7 +44,7 @@ void ExportProcess(benchmark::State& state) {
   }
   const std::string file = (dir.path() / "export.xlsx").string();
   for (auto _ : state) {
-    if (!Velquo(dir, {"export", file})) state.SkipWithError("velquo export failed");
+    if (!Velquo(state, dir, {"export", file})) state.SkipWithError("velquo export failed");
   }
 }
 
@@ -44,7 +57,7 @@ void ImportProcess(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    if (!Velquo(dir, {"import", file, "--mode", "overwrite"})) {
+    if (!Velquo(state, dir, {"import", file, "--mode", "overwrite"})) {
       state.SkipWithError("velquo import failed");
     }
   }
