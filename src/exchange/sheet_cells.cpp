@@ -1,6 +1,7 @@
 #include "exchange/sheet_cells.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "exchange/cell_escape.h"
 
@@ -75,13 +76,25 @@ void SheetCells::Finish() {
   ordered_ = true;
 }
 
-const std::string& SheetCells::Text(int row, int col) const {
-  static const std::string kEmpty;
+std::size_t SheetCells::Find(int row, int col) const {
   const auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair(row, col),
                                    [](const Cell& cell, const std::pair<int, int>& at) {
                                      return Before(cell.row, cell.col, at.first, at.second);
                                    });
-  return it != cells_.end() && it->row == row && it->col == col ? it->text : kEmpty;
+  return it != cells_.end() && it->row == row && it->col == col
+             ? static_cast<std::size_t>(it - cells_.begin())
+             : cells_.size();
+}
+
+const std::string& SheetCells::Text(int row, int col) const {
+  static const std::string kEmpty;
+  const std::size_t i = Find(row, col);
+  return i < cells_.size() ? cells_[i].text : kEmpty;
+}
+
+std::string SheetCells::Take(int row, int col) {
+  const std::size_t i = Find(row, col);
+  return i < cells_.size() ? std::exchange(cells_[i].text, {}) : std::string();
 }
 
 bool SheetCells::HasOtherText(int row) const {

@@ -28,6 +28,8 @@ class SheetCells {
   void Finish();
 
   const std::string& Text(int row, int col) const;
+  // The text moved out; the cell reads as empty afterwards.
+  std::string Take(int row, int col);
   // Whether the row has a non-empty text in a column that is not kept.
   bool HasOtherText(int row) const;
 
@@ -39,12 +41,14 @@ class SheetCells {
   int EndCol() const { return empty_ ? 0 : endCol_; }
 
  private:
-  void Extend(int row, int col);
-
   struct Cell {
     int row = 0, col = 0;
     std::string text;
   };
+
+  void Extend(int row, int col);
+  // Index of the cell in cells_, or cells_.size() when it holds no text.
+  std::size_t Find(int row, int col) const;
 
   int keptCols_;
   std::vector<Cell> cells_;  // non-empty texts of kept columns, by row and column once finished

@@ -22,6 +22,7 @@ struct BookState {
   const std::vector<std::string>& ReadNames() const {
     return xls ? xls->SheetNames() : xlsx->SheetNames();
   }
+  SheetCells* Cells(int index) { return writer || !cells[index] ? nullptr : &*cells[index]; }
   const SheetCells* Cells(int index) const {
     return writer || !cells[index] ? nullptr : &*cells[index];
   }
@@ -188,6 +189,12 @@ std::string SpreadsheetSheet::ReadText(int row, int col) const {
   const BookState* book = Live();
   const SheetCells* cells = book != nullptr ? book->Cells(index_) : nullptr;
   return cells != nullptr ? cells->Text(row, col) : std::string();
+}
+
+std::string SpreadsheetSheet::TakeText(int row, int col) {
+  BookState* book = Live();
+  SheetCells* cells = book != nullptr ? book->Cells(index_) : nullptr;
+  return cells != nullptr ? cells->Take(row, col) : std::string();
 }
 
 bool SpreadsheetSheet::HasTextAfterKept(int row) const {

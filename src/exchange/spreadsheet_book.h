@@ -30,6 +30,9 @@ class SpreadsheetSheet {
   // The cell as text: strings as they are, dates as "2022年7月17日15时30分", other numbers in
   // "%.13g" form, booleans "TRUE"/"FALSE", anything else "".
   std::string ReadText(int row, int col) const;
+  // The same text moved out of the read sheet, which then reads the cell as empty: for a
+  // reader that visits each cell once.
+  std::string TakeText(int row, int col);
   // Whether the row has text in a column that the load did not keep.
   bool HasTextAfterKept(int row) const;
 

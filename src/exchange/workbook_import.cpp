@@ -41,7 +41,7 @@ bool ReadPhraseWorkbook(const std::string& path, WorkbookRows* result, std::stri
   for (int r = 1; r < lastRow; ++r) {
     WorkbookRow row;
     std::string* fields[] = {&row.category, &row.title, &row.content, &row.file};
-    for (int c = 0; c < columns; ++c) *fields[c] = sheet.ReadText(r, c);
+    for (int c = 0; c < columns; ++c) *fields[c] = sheet.TakeText(r, c);
     if (row.title.empty() && row.content.empty() && row.file.empty()) {
       if (!row.category.empty() || sheet.HasTextAfterKept(r)) ++result->skipped;
       continue;
