@@ -121,7 +121,7 @@ constexpr std::array kSubcommands = {
     Subcommand{"search", "WORD", "phrases whose keywords or text contain WORD", 1, 1, RunSearch,
                false, SearchUsageError},
     Subcommand{"export", "FILE", "write every phrase to the Excel workbook FILE (.xlsx)", 1, 1,
-               RunExportCommand},
+               RunExportCommand, false, ExportUsageError},
     Subcommand{"import", "FILE --mode overwrite|append",
                "read phrases from an Excel workbook, replacing or adding to the library", 1, 1,
                RunImportCommand, true, ImportUsageError},

@@ -24,8 +24,13 @@ std::optional<ImportMode> ParseImportMode(std::string_view mode) {
 
 }  // namespace
 
-std::string ImportUsageError(const std::vector<std::string>&, std::string_view mode) {
-  return ParseImportMode(mode) ? "" : "import needs --mode overwrite or --mode append";
+std::string ExportUsageError(const std::vector<std::string>& arguments, std::string_view) {
+  return arguments.at(0).empty() ? "the file name is empty" : "";
+}
+
+std::string ImportUsageError(const std::vector<std::string>& arguments, std::string_view mode) {
+  if (!ParseImportMode(mode)) return "import needs --mode overwrite or --mode append";
+  return ExportUsageError(arguments, mode);
 }
 
 int RunExportCommand(CliContext& context, const std::vector<std::string>& arguments) {
@@ -39,6 +44,10 @@ int RunExportCommand(CliContext& context, const std::vector<std::string>& argume
   if (!outcome.saved) {
     context.err << "velquo: export failed: " << outcome.error << '\n';
     return kExitFailure;
+  }
+  if (outcome.replaced > 0) {
+    context.err << "velquo: note: " << outcome.replaced
+                << " bytes that were not valid UTF-8 were written as U+FFFD\n";
   }
   if (context.json) {
     PrintJson(context.out, {{"file", outcome.path}, {"phrases", rows.size()}});

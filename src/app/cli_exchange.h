@@ -12,7 +12,9 @@ struct CliContext;
 int RunExportCommand(CliContext& context, const std::vector<std::string>& arguments);
 // velquo import FILE --mode overwrite|append: the data page's import, without the questions.
 int RunImportCommand(CliContext& context, const std::vector<std::string>& arguments);
-// The import's usage error (a mode other than overwrite or append); empty when there is none.
+// The usage errors of export (an empty file name) and import (that, or a mode other than
+// overwrite or append); empty when there is none.
+std::string ExportUsageError(const std::vector<std::string>& arguments, std::string_view mode);
 std::string ImportUsageError(const std::vector<std::string>& arguments, std::string_view mode);
 
 }  // namespace velquo

@@ -6,15 +6,32 @@
 namespace velquo {
 
 // The cells of one read worksheet, already turned into cell texts. Rows and columns are
-// zero-based; a row holds its texts up to its last filled column.
+// zero-based. Only the texts of the first KeptCols() columns are held; of the columns after
+// them only whether a row has text there, so memory follows the texts kept, not the sheet's
+// width or the column indexes it names.
 class SheetCells {
  public:
-  // A worksheet's limits; cells claimed beyond them are ignored.
+  // A worksheet's limits.
   static constexpr int kMaxRows = 1048576;
   static constexpr int kMaxCols = 16384;
 
-  void Set(int row, int col, std::string text);
+  explicit SheetCells(int keptCols = kMaxCols) : keptCols_(keptCols) {}
+  int KeptCols() const { return keptCols_; }
+
+  // Records a cell inside the limits; a later non-empty text for the same cell replaces the
+  // earlier. False, recording nothing, when the text is longer than a cell holds.
+  bool Set(int row, int col, std::string text);
+  // Records a cell of a column that is not kept as holding text (a shared string, whose text
+  // is not read for such a column).
+  void SetOther(int row, int col);
+  // Orders what was recorded; called once every cell is in, before any reading.
+  void Finish();
+
   const std::string& Text(int row, int col) const;
+  // The text moved out; the cell reads as empty afterwards.
+  std::string Take(int row, int col);
+  // Whether the row has a non-empty text in a column that is not kept.
+  bool HasOtherText(int row) const;
 
   // The filled range: first indexes, and one past the last filled row and column; all 0 for a
   // sheet without filled cells.
@@ -24,7 +41,19 @@ class SheetCells {
   int EndCol() const { return empty_ ? 0 : endCol_; }
 
  private:
-  std::vector<std::vector<std::string>> rows_;
+  struct Cell {
+    int row = 0, col = 0;
+    std::string text;
+  };
+
+  void Extend(int row, int col);
+  // Index of the cell in cells_, or cells_.size() when it holds no text.
+  std::size_t Find(int row, int col) const;
+
+  int keptCols_;
+  std::vector<Cell> cells_;  // non-empty texts of kept columns, by row and column once finished
+  std::vector<int> otherTextRows_;
+  bool ordered_ = true;
   bool empty_ = true;
   int firstRow_ = 0, firstCol_ = 0, endRow_ = 0, endCol_ = 0;
 };

@@ -22,6 +22,7 @@ struct BookState {
   const std::vector<std::string>& ReadNames() const {
     return xls ? xls->SheetNames() : xlsx->SheetNames();
   }
+  SheetCells* Cells(int index) { return writer || !cells[index] ? nullptr : &*cells[index]; }
   const SheetCells* Cells(int index) const {
     return writer || !cells[index] ? nullptr : &*cells[index];
   }
@@ -56,9 +57,10 @@ bool SpreadsheetBook::Create(BookKind kind) {
   return true;
 }
 
-bool SpreadsheetBook::Load(const std::string& path) {
+bool SpreadsheetBook::Load(const std::string& path, int keptColumns) {
   Release();
   error_.clear();
+  keptColumns_ = keptColumns;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     error_ = "文件不存在：" + path;
@@ -119,10 +121,11 @@ SpreadsheetSheet SpreadsheetBook::GetSheet(const std::string& name) {
 SpreadsheetSheet SpreadsheetBook::GetSheet(int index) {
   if (!impl_ || index < 0 || index >= SheetCount()) return {};
   if (!impl_->writer && !impl_->cells[index]) {
-    SheetCells cells;
+    SheetCells cells(keptColumns_);
     const bool read = impl_->xls ? impl_->xls->ReadSheet(index, &cells, &error_)
                                  : impl_->xlsx->ReadSheet(index, &cells, &error_);
     if (!read) return {};
+    cells.Finish();
     impl_->cells[index] = std::move(cells);
   }
   return SpreadsheetSheet(this, index);
@@ -133,7 +136,13 @@ void SpreadsheetBook::SetDefaultFont(const std::string& name, int size) {
 }
 
 std::string SpreadsheetBook::SavePath(const std::string& path) {
-  return std::filesystem::path(path).has_extension() ? path : path + ".xlsx";
+  const std::filesystem::path name = std::filesystem::path(path).filename();
+  return name.empty() || name == "." || name == ".." || name.has_extension() ? path
+                                                                             : path + ".xlsx";
+}
+
+int SpreadsheetBook::ReplacedBytes() const {
+  return impl_ && impl_->writer ? impl_->writer->Replaced() : 0;
 }
 
 bool SpreadsheetBook::Save(const std::string& path) {
@@ -180,6 +189,18 @@ std::string SpreadsheetSheet::ReadText(int row, int col) const {
   const BookState* book = Live();
   const SheetCells* cells = book != nullptr ? book->Cells(index_) : nullptr;
   return cells != nullptr ? cells->Text(row, col) : std::string();
+}
+
+std::string SpreadsheetSheet::TakeText(int row, int col) {
+  BookState* book = Live();
+  SheetCells* cells = book != nullptr ? book->Cells(index_) : nullptr;
+  return cells != nullptr ? cells->Take(row, col) : std::string();
+}
+
+bool SpreadsheetSheet::HasTextAfterKept(int row) const {
+  const BookState* book = Live();
+  const SheetCells* cells = book != nullptr ? book->Cells(index_) : nullptr;
+  return cells != nullptr && cells->HasOtherText(row);
 }
 
 SpreadsheetSheet::FilledRange SpreadsheetSheet::Filled() const {

@@ -30,6 +30,11 @@ class SpreadsheetSheet {
   // The cell as text: strings as they are, dates as "2022年7月17日15时30分", other numbers in
   // "%.13g" form, booleans "TRUE"/"FALSE", anything else "".
   std::string ReadText(int row, int col) const;
+  // The same text moved out of the read sheet, which then reads the cell as empty: for a
+  // reader that visits each cell once.
+  std::string TakeText(int row, int col);
+  // Whether the row has text in a column that the load did not keep.
+  bool HasTextAfterKept(int row) const;
 
   // Zero-based first filled row and column; the "last" values are one past the last filled.
   int FirstFilledRow() const;
@@ -71,8 +76,10 @@ class SpreadsheetBook {
   // Releases any workbook held and starts an empty one; only .xlsx can be written.
   bool Create(BookKind kind);
   // Releases any workbook held and reads `path`, tried as .xls and then as .xlsx; false with a
-  // reason in Error() when neither reads.
-  bool Load(const std::string& path);
+  // reason in Error() when neither reads. Of the sheets' columns from `keptColumns` on only
+  // whether a row has text there is kept: their texts read as empty (see HasTextAfterKept).
+  bool Load(const std::string& path, int keptColumns = kAllColumns);
+  static constexpr int kAllColumns = 16384;
   void Release();
   bool IsOpen() const;
   const std::string& Error() const { return error_; }
@@ -86,10 +93,14 @@ class SpreadsheetBook {
   // Applied to every cell format that sets no font name or size of its own.
   void SetDefaultFont(const std::string& name, int size);
 
+  // Bytes of written texts that were not valid UTF-8 and went into the cells as U+FFFD.
+  int ReplacedBytes() const;
+
   // Writes the workbook to SavePath(path) and ends it; an empty workbook gets a "Sheet1".
   // False with a reason in Error().
   bool Save(const std::string& path);
-  // The file Save writes: `path` with ".xlsx" appended when its file name has no extension.
+  // The file Save writes: `path` with ".xlsx" appended when its file name has no extension
+  // (a path without a file name stays as it is, and Save refuses it).
   static std::string SavePath(const std::string& path);
 
  private:
@@ -98,6 +109,7 @@ class SpreadsheetBook {
 
   std::unique_ptr<BookState> impl_;
   unsigned generation_ = 0;  // counts the workbooks held, so old sheets go stale
+  int keptColumns_ = kAllColumns;
   std::string error_;
 };
 

@@ -36,6 +36,12 @@ CellFormat DataFormat() {
   return format;
 }
 
+// What the agent is told after an export that replaced invalid bytes; empty when none were.
+std::string ReplacedNote(int replaced) {
+  if (replaced == 0) return {};
+  return "（" + std::to_string(replaced) + "个无效的UTF-8字节已写为U+FFFD）";
+}
+
 }  // namespace
 
 std::string ProposedExportName(std::time_t now) {
@@ -80,6 +86,7 @@ ExportOutcome WritePhraseWorkbook(const std::vector<WorkbookRow>& rows, const st
                        sheet.LastFilledCol());
   sheet.AddIgnoredError(sheet.FirstFilledRow(), sheet.LastFilledRow(), sheet.FirstFilledCol(),
                         sheet.LastFilledCol(), 0xFF);
+  outcome.replaced = book.ReplacedBytes();
   outcome.saved = book.Save(path);
   if (!outcome.saved) outcome.error = book.Error();
   return outcome;
@@ -104,7 +111,7 @@ ExportOutcome ExportWorkbook(Shell& shell, const ExportSnapshot& snapshot) {
     shell.ShowToast(notice::kError, "数据导出失败：" + outcome.error);
     return outcome;
   }
-  shell.ShowToast(notice::kPlain, "数据已导出 " + outcome.path);
+  shell.ShowToast(notice::kPlain, "数据已导出 " + outcome.path + ReplacedNote(outcome.replaced));
   shell.ShowInFolder(outcome.path);
   return outcome;
 }

@@ -21,6 +21,7 @@ struct ExportOutcome {
   bool saved = false;
   std::string path;  // the file written (".xlsx" appended when the name had no extension)
   std::string error;
+  int replaced = 0;  // bytes of stored text that were not valid UTF-8, written as U+FFFD
 };
 
 // "话术列表_" + local date and time as yyyyMMddHHmmss.

@@ -24,7 +24,7 @@ std::string DoneText(int skipped) {
 
 bool ReadPhraseWorkbook(const std::string& path, WorkbookRows* result, std::string* error) {
   SpreadsheetBook book;
-  if (!book.Load(path)) {
+  if (!book.Load(path, kPhraseColumns)) {
     *error = book.Error();
     return false;
   }
@@ -34,19 +34,16 @@ bool ReadPhraseWorkbook(const std::string& path, WorkbookRows* result, std::stri
     return false;
   }
   const int lastRow = sheet.LastFilledRow();
-  const int lastCol = sheet.LastFilledCol();
-  const int columns = std::min(lastCol, kPhraseColumns);
+  const int columns = std::min(sheet.LastFilledCol(), kPhraseColumns);
   result->rows.clear();
   result->skipped = 0;
   // The first row is the header.
   for (int r = 1; r < lastRow; ++r) {
     WorkbookRow row;
     std::string* fields[] = {&row.category, &row.title, &row.content, &row.file};
-    for (int c = 0; c < columns; ++c) *fields[c] = sheet.ReadText(r, c);
+    for (int c = 0; c < columns; ++c) *fields[c] = sheet.TakeText(r, c);
     if (row.title.empty() && row.content.empty() && row.file.empty()) {
-      bool anything = !row.category.empty();
-      for (int c = columns; c < lastCol && !anything; ++c) anything = !sheet.ReadText(r, c).empty();
-      if (anything) ++result->skipped;
+      if (!row.category.empty() || sheet.HasTextAfterKept(r)) ++result->skipped;
       continue;
     }
     result->rows.push_back(std::move(row));

@@ -2,7 +2,13 @@
 
 #include <freexl.h>
 
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+#include "exchange/cell_escape.h"
 #include "exchange/cell_text.h"
+#include "exchange/compound_file.h"
 
 namespace velquo {
 
@@ -36,6 +42,64 @@ std::string CellText(const FreeXL_CellValue& cell) {
   }
 }
 
+constexpr std::uint16_t kRecordEof = 0x000A;
+constexpr std::uint16_t kRecordBoundSheet = 0x0085;
+constexpr std::uint16_t kRecordBoolErr = 0x0205;
+
+// A boolean or error cell, as its record says.
+struct BoolErrCell {
+  int row = 0, col = 0;
+  bool isError = false;
+  bool value = false;
+};
+
+// Calls `record` with the type and body of each record from the stream's position up to the
+// end-of-file record of that substream.
+template <typename Record>
+void ForEachRecord(CompoundFileStream& stream, Record record) {
+  std::vector<char> body;
+  for (;;) {
+    unsigned char head[4];
+    if (stream.Read(head, 4) != 4) return;
+    const std::uint16_t type = static_cast<std::uint16_t>(head[0] | head[1] << 8);
+    const std::uint16_t length = static_cast<std::uint16_t>(head[2] | head[3] << 8);
+    body.resize(length);
+    if (stream.Read(body.data(), length) != length || type == kRecordEof) return;
+    record(type, body);
+  }
+}
+
+std::uint32_t Le(const std::vector<char>& body, std::size_t at, std::size_t bytes) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < bytes; ++i) {
+    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(body[at + i])) << (8 * i);
+  }
+  return value;
+}
+
+// The boolean and error cells of sheet `index`, ordered by row and column.
+std::vector<BoolErrCell> ReadBoolErrCells(const std::string& path, int index) {
+  std::vector<BoolErrCell> cells;
+  CompoundFileStream stream;
+  if (!stream.Open(path, "Workbook") && !stream.Open(path, "Book")) return cells;
+  std::vector<std::uint32_t> sheetOffsets;
+  ForEachRecord(stream, [&](std::uint16_t type, const std::vector<char>& body) {
+    if (type == kRecordBoundSheet && body.size() >= 4) sheetOffsets.push_back(Le(body, 0, 4));
+  });
+  if (static_cast<std::size_t>(index) >= sheetOffsets.size() || !stream.Seek(sheetOffsets[index])) {
+    return cells;
+  }
+  ForEachRecord(stream, [&](std::uint16_t type, const std::vector<char>& body) {
+    if (type != kRecordBoolErr || body.size() < 8) return;
+    cells.push_back({static_cast<int>(Le(body, 0, 2)), static_cast<int>(Le(body, 2, 2)),
+                     body[7] != 0, body[6] != 0});
+  });
+  std::stable_sort(cells.begin(), cells.end(), [](const BoolErrCell& a, const BoolErrCell& b) {
+    return std::tie(a.row, a.col) < std::tie(b.row, b.col);
+  });
+  return cells;
+}
+
 }  // namespace
 
 XlsReader::~XlsReader() {
@@ -43,6 +107,7 @@ XlsReader::~XlsReader() {
 }
 
 bool XlsReader::Open(const std::string& path, std::string* error) {
+  path_ = path;
   if (freexl_open(path.c_str(), &handle_) != FREEXL_OK) {
     if (handle_ != nullptr) freexl_close(handle_);
     handle_ = nullptr;
@@ -72,6 +137,7 @@ bool XlsReader::ReadSheet(int index, SheetCells* cells, std::string* error) {
     *error = "工作表无法读取";
     return false;
   }
+  const std::vector<BoolErrCell> boolErr = ReadBoolErrCells(path_, index);
   for (unsigned int r = 0; r < rows; ++r) {
     for (unsigned short c = 0; c < cols; ++c) {
       FreeXL_CellValue cell;
@@ -79,7 +145,22 @@ bool XlsReader::ReadSheet(int index, SheetCells* cells, std::string* error) {
           cell.type == FREEXL_CELL_NULL) {
         continue;
       }
-      cells->Set(static_cast<int>(r), c, CellText(cell));
+      std::string text = CellText(cell);
+      if (cell.type == FREEXL_CELL_INT) {
+        const BoolErrCell at{static_cast<int>(r), c};
+        const auto it = std::lower_bound(boolErr.begin(), boolErr.end(), at,
+                                         [](const BoolErrCell& a, const BoolErrCell& b) {
+                                           return std::tie(a.row, a.col) < std::tie(b.row, b.col);
+                                         });
+        if (it != boolErr.end() && it->row == at.row && it->col == at.col) {
+          text = it->isError ? std::string() : BoolCellText(it->value);
+        }
+      }
+      if (!cells->Set(static_cast<int>(r), c, std::move(text))) {
+        *error = "第" + std::to_string(r + 1) + "行的单元格文字超过" +
+                 std::to_string(kMaxCellChars) + "个字符";
+        return false;
+      }
     }
   }
   return true;

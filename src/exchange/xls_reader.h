@@ -7,7 +7,8 @@
 
 namespace velquo {
 
-// Reads binary .xls workbooks (BIFF5/BIFF8) through freexl.
+// Reads binary .xls workbooks (BIFF5/BIFF8) through freexl; boolean and error cells, which
+// freexl gives as the numbers 1 and 0, are told apart from its own reading of the records.
 class XlsReader {
  public:
   XlsReader() = default;
@@ -20,6 +21,7 @@ class XlsReader {
   bool ReadSheet(int index, SheetCells* cells, std::string* error);
 
  private:
+  std::string path_;
   const void* handle_ = nullptr;
   std::vector<std::string> sheetNames_;
 };

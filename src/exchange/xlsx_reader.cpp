@@ -2,11 +2,14 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <map>
+#include <optional>
 #include <pugixml.hpp>
 #include <string_view>
 
+#include "exchange/cell_escape.h"
 #include "exchange/cell_text.h"
 #include "exchange/zip_xml_stream.h"
 
@@ -42,58 +45,6 @@ bool IsTrue(std::string_view value) {
   return value == "1" || value == "true";
 }
 
-void AppendUtf8(std::string* out, char32_t cp) {
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-bool ReadEscape(std::string_view text, std::size_t pos, char32_t* unit) {
-  if (pos + 7 > text.size() || text[pos] != '_' || text[pos + 1] != 'x' || text[pos + 6] != '_') {
-    return false;
-  }
-  unsigned value = 0;
-  const auto [end, ec] = std::from_chars(text.data() + pos + 2, text.data() + pos + 6, value, 16);
-  if (ec != std::errc() || end != text.data() + pos + 6) return false;
-  *unit = value;
-  return true;
-}
-
-// Workbook strings write characters XML cannot carry (CR, other controls) as "_xHHHH_".
-std::string DecodeEscapes(std::string_view text) {
-  if (text.find("_x") == std::string_view::npos) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t unit = 0;
-    if (!ReadEscape(text, i, &unit)) {
-      out.push_back(text[i++]);
-      continue;
-    }
-    i += 7;
-    char32_t low = 0;
-    if (unit >= 0xD800 && unit < 0xDC00 && ReadEscape(text, i, &low) && low >= 0xDC00 &&
-        low < 0xE000) {
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-      i += 7;
-    }
-    AppendUtf8(&out, unit);
-  }
-  return out;
-}
-
 // The text of a shared or inline string: its plain <t>, or the <t> of each rich-text run;
 // phonetic guides (<rPh>) are not part of the text.
 std::string StringItemText(pugi::xml_node item) {
@@ -107,23 +58,47 @@ std::string StringItemText(pugi::xml_node item) {
       text += Child(child, "t").child_value();
     }
   }
-  return DecodeEscapes(text);
+  return DecodeCellEscapes(text);
 }
 
-// "BC12" gives column 54 (zero-based) and row 11; false when the reference is malformed.
+// A one-based row number "1" .. "1048576" as a zero-based row.
+bool ParseRowNumber(std::string_view text, int* row) {
+  long long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1 ||
+      value > SheetCells::kMaxRows) {
+    return false;
+  }
+  *row = static_cast<int>(value - 1);
+  return true;
+}
+
+// "BC12" gives column 54 and row 11 (zero-based); false unless the reference is one to
+// three capital letters and a row number, inside a worksheet's limits.
 bool ParseCellRef(std::string_view ref, int* row, int* col) {
   std::size_t i = 0;
   int c = 0;
-  while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z' && c < 20000) {
+  while (i < ref.size() && i < 3 && ref[i] >= 'A' && ref[i] <= 'Z') {
     c = c * 26 + (ref[i] - 'A' + 1);
     ++i;
   }
   int r = 0;
-  const auto [end, ec] = std::from_chars(ref.data() + i, ref.data() + ref.size(), r);
-  if (i == 0 || ec != std::errc() || end != ref.data() + ref.size() || r < 1) return false;
-  *row = r - 1;
+  if (i == 0 || !ParseRowNumber(ref.substr(i), &r) || c > SheetCells::kMaxCols) {
+    return false;
+  }
+  *row = r;
   *col = c - 1;
   return true;
+}
+
+// A piece of the input for a message, cut short.
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kShown = 24;
+  return "“" + std::string(text.substr(0, kShown)) + (text.size() > kShown ? "…" : "") + "”";
+}
+
+std::string RowName(int row) {
+  return "第" + std::to_string(static_cast<long long>(row) + 1) + "行";
 }
 
 std::string DirectoryOf(const std::string& part) {
@@ -221,41 +196,85 @@ bool XlsxReader::ReadWorkbook(std::string* error) {
 }
 
 void XlsxReader::ReadStyles(const std::string& partName) {
-  std::string text;
-  pugi::xml_document doc;
-  if (!ReadZipPart(archive_, partName, &text) ||
-      !doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8)) {
-    return;
-  }
-  const pugi::xml_node styles = doc.document_element();
+  // Streamed: only the number formats and the cell formats' date flags are kept, and no more
+  // of them than a workbook can define.
+  constexpr std::size_t kMaxStyles = 65536;
+  static constexpr ZipXmlStream::Pick kPicks[] = {
+      {"numFmt", false}, {"cellStyleXfs", false}, {"cellXfs", false}, {"xf", false}};
+  ZipXmlStream stream(archive_, partName);
   std::map<int, bool> customIsDate;
-  for (pugi::xml_node format : Child(styles, "numFmts").children()) {
-    if (LocalName(format.name()) != "numFmt") continue;
-    customIsDate[format.attribute("numFmtId").as_int()] =
-        IsDateFormatCode(format.attribute("formatCode").value());
-  }
-  for (pugi::xml_node xf : Child(styles, "cellXfs").children()) {
-    if (LocalName(xf.name()) != "xf") continue;
-    const int id = xf.attribute("numFmtId").as_int();
-    const auto custom = customIsDate.find(id);
-    dateStyles_.push_back(custom != customIsDate.end() ? custom->second : IsDateFormatId(id));
+  bool inCellXfs = false;
+  std::string element;
+  std::size_t picked = 0;
+  pugi::xml_document doc;
+  while (stream.Next(kPicks, &element, &picked)) {
+    if (!doc.load_buffer_inplace(element.data(), element.size(), kParseFlags,
+                                 pugi::encoding_utf8)) {
+      continue;
+    }
+    const pugi::xml_node node = doc.document_element();
+    if (picked == 0 && customIsDate.size() < kMaxStyles) {
+      customIsDate[node.attribute("numFmtId").as_int()] =
+          IsDateFormatCode(node.attribute("formatCode").value());
+    } else if (picked == 1 || picked == 2) {
+      inCellXfs = picked == 2;
+    } else if (picked == 3 && inCellXfs && dateStyles_.size() < kMaxStyles) {
+      const int id = node.attribute("numFmtId").as_int();
+      const auto custom = customIsDate.find(id);
+      dateStyles_.push_back(custom != customIsDate.end() ? custom->second : IsDateFormatId(id));
+    }
   }
 }
 
-bool XlsxReader::ReadSharedStrings(std::string* error) {
-  sharedStringsRead_ = true;
+bool XlsxReader::ResolveSharedStrings(std::vector<SharedRef>* refs, const SharedRef& otherMax,
+                                      std::string* error) {
+  if (refs->empty() && otherMax.row < 0) return true;
+  std::stable_sort(refs->begin(), refs->end(),
+                   [](const SharedRef& a, const SharedRef& b) { return a.index < b.index; });
+  static constexpr ZipXmlStream::Pick kPicks[] = {{"si", true}};
   ZipXmlStream stream(archive_, sharedStringsPart_);
-  if (!stream.IsOpen()) return true;  // a workbook without shared strings
   std::string element;
+  std::size_t picked = 0;
+  std::size_t count = 0;
+  std::size_t next = 0;
   pugi::xml_document doc;
-  while (stream.Next("si", &element)) {
-    doc.load_buffer_inplace(element.data(), element.size(), kParseFlags, pugi::encoding_utf8);
-    sharedStrings_.push_back(StringItemText(doc.document_element()));
+  const auto where = [&](std::size_t i) {
+    return next < refs->size() && (*refs)[next].index == i ? RowName((*refs)[next].row) + "的"
+                                                           : std::string();
+  };
+  while (stream.Next(kPicks, &element, &picked)) {
+    if (!doc.load_buffer_inplace(element.data(), element.size(), kParseFlags,
+                                 pugi::encoding_utf8)) {
+      *error = "共享字符串第" + std::to_string(count + 1) + "项无法读取";
+      return false;
+    }
+    std::string text = StringItemText(doc.document_element());
+    if (!FitsInCell(text)) {
+      *error = where(count) + "共享字符串第" + std::to_string(count + 1) + "项超过" +
+               std::to_string(kMaxCellChars) + "个字符";
+      return false;
+    }
+    for (; next < refs->size() && (*refs)[next].index == count; ++next) (*refs)[next].text = text;
+    ++count;
   }
   if (stream.Failed()) {
-    *error = "共享字符串无法读取";
+    *error = where(count) + "共享字符串第" + std::to_string(count + 1) + "项" +
+             (stream.TooLarge() ? "过大" : "无法读取");
     return false;
   }
+  const SharedRef* beyond = next < refs->size() ? &(*refs)[next] : nullptr;
+  if (otherMax.row >= 0 && otherMax.index >= count &&
+      (beyond == nullptr || otherMax.index > beyond->index)) {
+    beyond = &otherMax;
+  }
+  if (beyond != nullptr) {
+    *error = RowName(beyond->row) + "的共享字符串编号" + std::to_string(beyond->index) +
+             "超出范围（共有" + std::to_string(count) + "项）";
+    return false;
+  }
+  std::sort(refs->begin(), refs->end(), [](const SharedRef& a, const SharedRef& b) {
+    return a.row != b.row ? a.row < b.row : a.col < b.col;
+  });
   return true;
 }
 
@@ -264,74 +283,111 @@ bool XlsxReader::ReadSheet(int index, SheetCells* cells, std::string* error) {
     *error = "工作表不存在";
     return false;
   }
-  if (!sharedStringsRead_ && !ReadSharedStrings(error)) return false;
   ZipXmlStream stream(archive_, sheetParts_[index]);
   if (!stream.IsOpen()) {
     *error = "工作表无法读取";
     return false;
   }
+  static constexpr ZipXmlStream::Pick kPicks[] = {{"row", false}, {"c", true}};
+  std::vector<SharedRef> refs;
+  SharedRef otherMax{-1, 0, 0, {}};  // the highest shared string of a column not kept
   std::string element;
+  std::size_t picked = 0;
   pugi::xml_document doc;
   int row = -1;
-  while (stream.Next("row", &element)) {
+  int col = -1;
+  while (stream.Next(kPicks, &element, &picked)) {
     if (!doc.load_buffer_inplace(element.data(), element.size(), kParseFlags,
                                  pugi::encoding_utf8)) {
-      *error = "工作表内容无法读取";
+      *error = "工作表内容无法读取（" + RowName(std::max(row, 0)) + "）";
       return false;
     }
-    const pugi::xml_node rowNode = doc.document_element();
-    const int given = rowNode.attribute("r").as_int(0);
-    row = given > 0 ? given - 1 : row + 1;
-    int col = -1;
-    for (pugi::xml_node cell : rowNode.children()) {
-      if (cell.type() != pugi::node_element || LocalName(cell.name()) != "c") continue;
-      int refRow = row;
-      if (!ParseCellRef(cell.attribute("r").value(), &refRow, &col)) ++col;
-      const std::string_view type = cell.attribute("t").value();
-      const pugi::xml_node value = Child(cell, "v");
-      if (type == "inlineStr") {
-        const pugi::xml_node item = Child(cell, "is");
-        if (item) cells->Set(row, col, StringItemText(item));
-        continue;
+    const pugi::xml_node node = doc.document_element();
+    if (picked == 0) {
+      const pugi::xml_attribute given = node.attribute("r");
+      if (given ? !ParseRowNumber(given.value(), &row) : row + 1 >= SheetCells::kMaxRows) {
+        *error = "行号" + Quoted(given ? given.value() : std::to_string(row + 2)) +
+                 "超出工作表的范围（1至" + std::to_string(SheetCells::kMaxRows) + "）";
+        return false;
       }
-      if (!value) continue;
-      const std::string_view raw = value.child_value();
-      if (type == "s") {
-        std::size_t i = 0;
-        const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), i);
-        const bool known = ec == std::errc() && i < sharedStrings_.size();
-        cells->Set(row, col, known ? sharedStrings_[i] : std::string());
-      } else if (type == "str") {
-        cells->Set(row, col, DecodeEscapes(raw));
-      } else if (type == "b") {
-        cells->Set(row, col, BoolCellText(raw == "1"));
-      } else if (type == "e") {
-        cells->Set(row, col, std::string());
-      } else if (type == "d") {
-        DateTimeParts date;
-        cells->Set(row, col, ParseIsoDateTime(raw, &date) ? DateCellText(date) : std::string(raw));
+      if (!given) ++row;
+      col = -1;
+      continue;
+    }
+    if (row < 0) {
+      *error = "工作表中有不在任何行里的单元格";
+      return false;
+    }
+    if (const pugi::xml_attribute ref = node.attribute("r")) {
+      int refRow = 0;
+      if (!ParseCellRef(ref.value(), &refRow, &col)) {
+        *error = RowName(row) + "的单元格引用" + Quoted(ref.value()) + "无效";
+        return false;
+      }
+      if (refRow != row) {
+        *error = RowName(row) + "中的单元格" + Quoted(ref.value()) + "不属于这一行";
+        return false;
+      }
+    } else if (++col >= SheetCells::kMaxCols) {
+      *error = RowName(row) + "的单元格超出工作表的" + std::to_string(SheetCells::kMaxCols) + "列";
+      return false;
+    }
+    const std::string_view type = node.attribute("t").value();
+    if (type == "s") {
+      const std::string_view raw = Child(node, "v").child_value();
+      std::size_t i = 0;
+      const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), i);
+      if (ec != std::errc() || end != raw.data() + raw.size()) {
+        *error = RowName(row) + "的共享字符串编号" + Quoted(raw) + "无效";
+        return false;
+      }
+      if (col < cells->KeptCols()) {
+        refs.push_back({row, col, i, {}});
       } else {
-        double number = 0;
-        const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), number);
-        if (ec != std::errc()) {
-          cells->Set(row, col, std::string(raw));
-          continue;
-        }
-        const std::size_t style = cell.attribute("s").as_uint(0);
-        const bool isDate = style < dateStyles_.size() && dateStyles_[style];
-        // Serials outside 0 .. 9999-12-31 have no date form; they read as numbers.
-        cells->Set(row, col,
-                   isDate && number >= 0 && number < 2958466
-                       ? DateCellText(UnpackSerialDate(number, date1904_))
-                       : NumberCellText(number));
+        cells->SetOther(row, col);
+        if (otherMax.row < 0 || i > otherMax.index) otherMax = {row, col, i, {}};
       }
+      continue;
+    }
+    std::optional<std::string> text = CellText(node, type);
+    if (text && !cells->Set(row, col, std::move(*text))) {
+      *error = RowName(row) + "的单元格文字超过" + std::to_string(kMaxCellChars) + "个字符";
+      return false;
     }
   }
   if (stream.Failed()) {
-    *error = "工作表无法读取";
+    *error = stream.TooLarge() ? RowName(std::max(row, 0)) + "的单元格过大" : "工作表无法读取";
     return false;
   }
+  if (!ResolveSharedStrings(&refs, otherMax, error)) return false;
+  for (SharedRef& ref : refs) cells->Set(ref.row, ref.col, std::move(ref.text));
   return true;
+}
+
+std::optional<std::string> XlsxReader::CellText(pugi::xml_node cell, std::string_view type) const {
+  if (type == "inlineStr") {
+    const pugi::xml_node item = Child(cell, "is");
+    return item ? std::optional(StringItemText(item)) : std::nullopt;
+  }
+  const pugi::xml_node value = Child(cell, "v");
+  if (!value) return std::nullopt;
+  const std::string_view raw = value.child_value();
+  if (type == "str") return DecodeCellEscapes(raw);
+  if (type == "b") return BoolCellText(raw == "1");
+  if (type == "e") return std::string();
+  if (type == "d") {
+    DateTimeParts date;
+    return ParseIsoDateTime(raw, &date) ? DateCellText(date) : std::string(raw);
+  }
+  double number = 0;
+  const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), number);
+  if (ec != std::errc()) return std::string(raw);
+  const std::size_t style = cell.attribute("s").as_uint(0);
+  const bool isDate = style < dateStyles_.size() && dateStyles_[style];
+  // Serials outside 0 .. 9999-12-31 have no date form; they read as numbers.
+  return isDate && number >= 0 && number < 2958466
+             ? DateCellText(UnpackSerialDate(number, date1904_))
+             : NumberCellText(number);
 }
 
 }  // namespace velquo

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exchange/sheet_cells.h"
@@ -10,7 +13,10 @@ struct zip;
 namespace velquo {
 
 // Reads .xlsx workbooks: the zip container through libzip, each part through pugixml, the
-// worksheets and the shared strings streamed element by element.
+// worksheets, shared strings and styles streamed element by element. Memory follows the texts
+// kept (the sheet's kept columns) and time the size of the parts; a workbook that claims cells
+// outside a sheet's limits, names shared strings it lacks or holds a text longer than a cell
+// can is refused with the row it concerns.
 class XlsxReader {
  public:
   XlsxReader() = default;
@@ -24,16 +30,26 @@ class XlsxReader {
   bool ReadSheet(int index, SheetCells* cells, std::string* error);
 
  private:
+  // A cell of a kept column that names a shared string, and that string once read.
+  struct SharedRef {
+    int row = 0, col = 0;
+    std::size_t index = 0;
+    std::string text;
+  };
+
   bool ReadWorkbook(std::string* error);
   void ReadStyles(const std::string& partName);
-  bool ReadSharedStrings(std::string* error);
+  // Reads the strings the references name (in one pass over the part), checks every string's
+  // length and every index, and leaves the references ordered by row and column.
+  bool ResolveSharedStrings(std::vector<SharedRef>* refs, const SharedRef& otherMax,
+                            std::string* error);
+  // The text of a cell that is not a shared string; none for a cell without a value.
+  std::optional<std::string> CellText(pugi::xml_node cell, std::string_view type) const;
 
   zip* archive_ = nullptr;
   std::vector<std::string> sheetNames_;
   std::vector<std::string> sheetParts_;
   std::string sharedStringsPart_;
-  bool sharedStringsRead_ = false;
-  std::vector<std::string> sharedStrings_;
   std::vector<bool> dateStyles_;  // by cell style index
   bool date1904_ = false;
 };

@@ -1,15 +1,35 @@
 #include "exchange/xlsx_writer.h"
 
-#include <stdlib.h>
-#include <unistd.h>
+#include <dlfcn.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
-#include <system_error>
+#include <cstdlib>
+#include <cstring>
 
-#include "common/text.h"
+#include "exchange/cell_escape.h"
+#include "exchange/replacing_file.h"
+
+// The engine packs the workbook through the shared minizip library at zlib's default level,
+// where deflating takes about half of an export's time. It has no setting for the level, so
+// its call is taken here (the program's own definition comes first in symbol lookup) and
+// passed on at the fastest level: a third of the time, a file some 40 % larger.
+extern "C" int zipOpenNewFileInZip4_64(
+    void* file, const char* name, const void* info, const void* extraLocal, unsigned extraLocalSize,
+    const void* extraGlobal, unsigned extraGlobalSize, const char* comment, int method,
+    int /*level*/, int raw, int windowBits, int memLevel, int strategy, const char* password,
+    unsigned long crc, unsigned long versionMadeBy, unsigned long flagBase, int zip64) {
+  using Open = int (*)(void*, const char*, const void*, const void*, unsigned, const void*,
+                       unsigned, const char*, int, int, int, int, int, int, const char*,
+                       unsigned long, unsigned long, unsigned long, int);
+  static const auto next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
+  if (next == nullptr) return -1;  // ZIP_ERRNO: the save fails with a reason
+  constexpr int kFastestLevel = 1;
+  return next(file, name, info, extraLocal, extraLocalSize, extraGlobal, extraGlobalSize, comment,
+              method, kFastestLevel, raw, windowBits, memLevel, strategy, password, crc,
+              versionMadeBy, flagBase, zip64);
+}
 
 namespace velquo {
 
@@ -55,71 +75,33 @@ constexpr std::pair<int, int> kIgnoredErrorKinds[] = {
     {0x80, LXW_IGNORE_LIST_DATA_VALIDATION},
 };
 
-// Width of the longest line in character units: a CJK character takes two, as in the sheet.
+// Width of the longest line in character units: an ASCII character takes one, any other
+// (CJK above all) two, as in the sheet. Counting stops where no column grows further.
 double TextWidth(std::string_view text, int fontSize) {
+  const double scale = (fontSize > 0 ? fontSize : 11) / 11.0;
+  const auto cap = static_cast<std::size_t>(kMaxColumnWidth / scale) + 1;
   std::size_t widest = 0;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    widest = std::max(widest, Gb18030Length(line));
-    start = end + 1;
-  }
-  return static_cast<double>(widest) * (fontSize > 0 ? fontSize : 11) / 11.0;
-}
-
-bool IsHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// Readers turn "_xHHHH_" into the character HHHH; a text that holds such a sequence literally
-// keeps it by escaping its underscore as "_x005F_".
-std::string ProtectEscapeLookalikes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && IsHex(text[i + 2]) &&
-        IsHex(text[i + 3]) && IsHex(text[i + 4]) && IsHex(text[i + 5]) && text[i + 6] == '_') {
-      out += "_x005F";
+  std::size_t line = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\n') {
+      line = 0;
+    } else if (byte != '\r' && (byte & 0xC0) != 0x80) {
+      line += byte < 0x80 ? 1 : 2;
+      widest = std::max(widest, line);
+      if (widest >= cap) break;
     }
-    out += text[i];
   }
-  return out;
-}
-
-// Moves the finished temporary file to `path`; across file systems by a copy beside the
-// target that is then renamed into place.
-bool MoveInto(const std::string& from, const std::string& path, std::string* error) {
-  std::error_code ec;
-  std::filesystem::rename(from, path, ec);
-  if (!ec) return true;
-  const std::string beside = path + ".part";
-  std::filesystem::copy_file(from, beside, std::filesystem::copy_options::overwrite_existing, ec);
-  if (!ec) std::filesystem::rename(beside, path, ec);
-  if (ec) {
-    std::filesystem::remove(beside);
-    *error = "无法保存到 " + path + "：" + ec.message();
-    return false;
-  }
-  return true;
+  return static_cast<double>(widest) * scale;
 }
 
 }  // namespace
 
 XlsxWriter::XlsxWriter() {
-  std::error_code ec;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-  std::string pattern = (ec ? std::filesystem::path("/tmp") : dir) / "velquo-book-XXXXXX.xlsx";
-  const int fd = mkstemps(pattern.data(), 5);
-  if (fd < 0) return;
-  close(fd);
-  tempPath_ = pattern;
   lxw_workbook_options options = {};
   options.constant_memory = LXW_TRUE;
-  workbook_ = workbook_new_opt(tempPath_.c_str(), &options);
-  if (workbook_ == nullptr) Discard();
+  // The file name is known only when saving; the engine opens it only then.
+  workbook_ = workbook_new_opt("", &options);
 }
 
 XlsxWriter::~XlsxWriter() {
@@ -128,12 +110,14 @@ XlsxWriter::~XlsxWriter() {
 
 void XlsxWriter::Discard() {
   if (workbook_ != nullptr) {
-    workbook_close(workbook_);
+    // Unsaved: nothing to write. The engine's free leaves the row files of constant-memory
+    // sheets open.
+    for (Sheet& sheet : sheets_) {
+      if (sheet.worksheet->optimize_tmpfile != nullptr) fclose(sheet.worksheet->optimize_tmpfile);
+      sheet.worksheet->optimize_tmpfile = nullptr;
+    }
+    lxw_workbook_free(workbook_);
     workbook_ = nullptr;
-  }
-  if (!tempPath_.empty()) {
-    std::filesystem::remove(tempPath_);
-    tempPath_.clear();
   }
   sheets_.clear();
   formats_.clear();
@@ -241,8 +225,8 @@ bool XlsxWriter::WriteText(int sheet, int row, int col, std::string_view text,
                            const CellFormat& format) {
   if (workbook_ == nullptr || row < 0 || col < 0) return false;
   Sheet& s = sheets_[sheet];
-  const std::string value =
-      text.find("_x") == std::string_view::npos ? std::string(text) : ProtectEscapeLookalikes(text);
+  if (!FitsInCell(text)) return false;
+  const std::string value = CellWriteText(text, &replaced_);
   if (worksheet_write_string(s.worksheet, row, static_cast<lxw_col_t>(col), value.c_str(),
                              FormatFor(format)) != LXW_NO_ERROR) {
     return false;
@@ -318,11 +302,18 @@ bool XlsxWriter::Save(const std::string& path, std::string* error) {
       worksheet_ignore_errors(sheet.worksheet, static_cast<uint8_t>(kind), ranges.c_str());
     }
   }
+  ReplacingFile file;
+  if (!file.Open(path, error)) {
+    Discard();
+    return false;
+  }
+  free(workbook_->filename);
+  workbook_->filename = strdup(file.WritePath().c_str());
   const lxw_error result = workbook_close(workbook_);
   workbook_ = nullptr;
   bool saved = result == LXW_NO_ERROR;
   if (!saved) *error = lxw_strerror(result);
-  saved = saved && MoveInto(tempPath_, path, error);
+  saved = saved && file.Commit(error);
   Discard();
   return saved;
 }

@@ -16,8 +16,8 @@ namespace velquo {
 
 // Writes one .xlsx workbook through libxlsxwriter in its constant-memory mode: rows must be
 // written top to bottom (cells of a row that was left are ignored), and memory stays flat
-// however many rows there are. The file is assembled in the temporary directory and moved to
-// its name by Save, so a failed save never leaves a half-written workbook behind.
+// however many rows there are. Save assembles the file beside its name and moves it there
+// complete, so a failed save never leaves a half-written workbook behind.
 class XlsxWriter {
  public:
   XlsxWriter();
@@ -33,7 +33,10 @@ class XlsxWriter {
 
   void SetDefaultFont(const std::string& name, int size);
   void Split(int sheet, int row, int col);
+  // False when the text is longer than a cell holds (kMaxCellChars) or the cell is outside the
+  // sheet. Bytes that are not valid UTF-8 are written as U+FFFD and counted in Replaced().
   bool WriteText(int sheet, int row, int col, std::string_view text, const CellFormat& format);
+  int Replaced() const { return replaced_; }
   // Filled range: first indexes and one past the last; all 0 while the sheet is empty.
   int FirstRow(int sheet) const { return sheets_[sheet].firstRow; }
   int EndRow(int sheet) const { return sheets_[sheet].endRow; }
@@ -68,12 +71,12 @@ class XlsxWriter {
   void ApplyAutoFit(Sheet& sheet);
   void Discard();
 
-  std::string tempPath_;
   lxw_workbook* workbook_ = nullptr;
   std::vector<Sheet> sheets_;
   std::vector<std::pair<CellFormat, lxw_format*>> formats_;
   std::string defaultFontName_;
   int defaultFontSize_ = cell_style::kNotSet;
+  int replaced_ = 0;
 };
 
 }  // namespace velquo

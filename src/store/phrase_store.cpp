@@ -373,8 +373,16 @@ bool PhraseStore::ImportLibrary(const std::vector<ImportRow>& rows, ImportMode m
     }
   }
   if (!sql_.Commit()) return Fail(error);
-  // Compaction cannot run inside a transaction; it follows the committed clear.
-  if (mode == ImportMode::Replace) sql_.Exec("VACUUM");
+  // Compaction cannot run inside a transaction; it follows the committed clear, when the new
+  // rows left much of the cleared space free: rewriting the whole file costs about as much as
+  // the import itself.
+  const auto pragma = [&](const std::string& name) {
+    ResultCursor cursor = sql_.Query("PRAGMA " + name);
+    return cursor.Next() ? cursor.IntColumn(name) : 0;
+  };
+  if (mode == ImportMode::Replace && pragma("freelist_count") * 4 > pragma("page_count")) {
+    sql_.Exec("VACUUM");
+  }
   return true;
 }
 

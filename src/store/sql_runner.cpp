@@ -59,6 +59,7 @@ bool SqlRunner::OpenForCreation(const std::filesystem::path& path) {
 }
 
 bool SqlRunner::Close() {
+  ForgetExecStatement();
   if (!db_) return true;
   // Cursors handed out finalise their statements themselves; close_v2 waits for them.
   bool ok = sqlite3_close_v2(db_) == SQLITE_OK;
@@ -88,8 +89,17 @@ sqlite3_stmt* SqlRunner::Prepare(std::string_view sql, SqlParams params) {
     sqlite3_finalize(statement);
     return nullptr;
   }
+  if (!Bind(statement, sql, params)) {
+    sqlite3_finalize(statement);
+    return nullptr;
+  }
+  return statement;
+}
+
+bool SqlRunner::Bind(sqlite3_stmt* statement, std::string_view sql, SqlParams params) {
   int index = 1;
   for (const SqlValue& value : params) {
+    int rc;
     if (const auto* number = std::get_if<std::int64_t>(&value)) {
       rc = sqlite3_bind_int64(statement, index, *number);
     } else if (const auto* text = std::get_if<std::string_view>(&value)) {
@@ -100,22 +110,35 @@ sqlite3_stmt* SqlRunner::Prepare(std::string_view sql, SqlParams params) {
     }
     if (rc != SQLITE_OK) {
       RecordError(rc, sql);
-      sqlite3_finalize(statement);
-      return nullptr;
+      return false;
     }
     ++index;
   }
-  return statement;
+  return true;
+}
+
+void SqlRunner::ForgetExecStatement() {
+  sqlite3_finalize(execStatement_);
+  execStatement_ = nullptr;
+  execSql_.clear();
 }
 
 bool SqlRunner::Exec(std::string_view sql, SqlParams params) {
-  sqlite3_stmt* statement = Prepare(sql, params);
-  if (!statement) return false;
+  // The statement of the last call is kept prepared: an import runs one insert per row.
+  if (execStatement_ != nullptr && db_ && sql == execSql_) {
+    sqlite3_clear_bindings(execStatement_);
+    if (!Bind(execStatement_, sql, params)) return false;
+  } else {
+    ForgetExecStatement();
+    execStatement_ = Prepare(sql, params);
+    if (!execStatement_) return false;
+    execSql_ = sql;
+  }
   int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+  while ((rc = sqlite3_step(execStatement_)) == SQLITE_ROW) {
   }
   if (rc != SQLITE_DONE) RecordError(rc, sql);
-  sqlite3_finalize(statement);
+  sqlite3_reset(execStatement_);
   return rc == SQLITE_DONE;
 }
 

@@ -64,11 +64,15 @@ class SqlRunner {
  private:
   bool OpenWith(const std::filesystem::path& path, int flags);
   sqlite3_stmt* Prepare(std::string_view sql, SqlParams params);
+  bool Bind(sqlite3_stmt* statement, std::string_view sql, SqlParams params);
+  void ForgetExecStatement();
   void RecordError(int code, std::string_view sql);
 
   sqlite3* db_ = nullptr;
   std::string lastError_;
   int lastErrorCode_ = 0;
+  sqlite3_stmt* execStatement_ = nullptr;  // the last Exec's statement, kept prepared
+  std::string execSql_;
 };
 
 }  // namespace velquo

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -92,6 +95,8 @@ TEST(CliExchangeTest, FailuresAndUsageErrors) {
       {{"import", dir.File("bad.xlsx"), "--mode"}, 2},
       {{"export", dir.File("x.xlsx"), "--mode", "append"}, 2},
       {{"export"}, 2},
+      {{"export", ""}, 2},
+      {{"import", "", "--mode", "append"}, 2},
       {{"import", "a", "b", "--mode", "append"}, 2},
   };
   for (const auto& c : cases) {
@@ -99,6 +104,41 @@ TEST(CliExchangeTest, FailuresAndUsageErrors) {
     EXPECT_EQ(LibraryText(dir.path()), before) << ::testing::PrintToString(c.args);
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("x.xlsx")));
+  EXPECT_FALSE(std::filesystem::exists(".xlsx"));
+}
+
+// A killed export leaves nothing behind but, at most, the complete workbook: the temporary
+// file has no name, neither in the target's folder nor in the temporary folder.
+TEST(CliExchangeTest, AKilledExportLeavesNoTemporaryFile) {
+  TempDir dir;
+  {
+    PhraseStore store;
+    ASSERT_TRUE(store.StartUp(dir.path()));
+    std::vector<ImportRow> rows(20000, ImportRow{"分类", "关键词", std::string(300, 'x'), ""});
+    ASSERT_TRUE(store.ImportLibrary(rows, ImportMode::Append));
+  }
+  const std::filesystem::path out = dir.path() / "out";
+  const std::filesystem::path tmp = dir.path() / "tmp";
+  std::filesystem::create_directories(out);
+  std::filesystem::create_directories(tmp);
+  for (const int delayMs : {20, 80, 200}) {
+    const pid_t child = fork();
+    if (child == 0) {
+      setenv("TMPDIR", tmp.c_str(), 1);
+      std::vector<std::string> args = {"velquo", "--data-dir", dir.path().string(), "export",
+                                       (out / "library.xlsx").string()};
+      std::vector<char*> argv;
+      for (auto& arg : args) argv.push_back(arg.data());
+      _exit(RunCli(ParseCommandLine(static_cast<int>(argv.size()), argv.data())));
+    }
+    usleep(delayMs * 1000);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << delayMs;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+      EXPECT_EQ(entry.path().filename(), "library.xlsx") << delayMs;
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 #include "exchange/spreadsheet_book.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
+#include "exchange/cell_escape.h"
 #include "exchange/cell_text.h"
 #include "exchange_test_support.h"
 
@@ -72,13 +78,15 @@ TEST(SpreadsheetBookTest, ReadsXlsWorkbooks) {
   const std::string path = dir.File("old.xls");
   RunPythonTool("xls_tool.py", {path, R"([["分类","关键词","短语","文件"],
                           ["问候",12,3.5,"行一\r\n行二"],
-                          [null,{"date":44759},{"datetime":44759.6463541667},""]])"});
+                          [null,{"date":44759},{"datetime":44759.6463541667},""],
+                          [true,false,{"error":7},{"error":42}],
+                          [1,0,2,-1]])"});
   SpreadsheetBook book;
   ASSERT_TRUE(book.Load(path)) << book.Error();
   SpreadsheetSheet sheet = book.GetSheet(0);
   ASSERT_TRUE(sheet.IsValid());
   EXPECT_EQ(sheet.Name(), "Sheet1");
-  EXPECT_EQ(sheet.LastFilledRow(), 3);
+  EXPECT_EQ(sheet.LastFilledRow(), 5);
   EXPECT_EQ(sheet.LastFilledCol(), 4);
   EXPECT_EQ(sheet.ReadText(0, 2), "短语");
   EXPECT_EQ(sheet.ReadText(1, 1), "12");
@@ -87,6 +95,13 @@ TEST(SpreadsheetBookTest, ReadsXlsWorkbooks) {
   EXPECT_EQ(sheet.ReadText(2, 0), "");
   EXPECT_EQ(sheet.ReadText(2, 1), "2022年7月17日");
   EXPECT_EQ(sheet.ReadText(2, 2), "2022年7月17日15时30分45秒");
+  // Booleans read as in .xlsx, error cells (#DIV/0!, #N/A) as empty; numbers stay numbers.
+  const char* flags[] = {"TRUE", "FALSE", "", ""};
+  const char* numbers[] = {"1", "0", "2", "-1"};
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(sheet.ReadText(3, c), flags[c]) << c;
+    EXPECT_EQ(sheet.ReadText(4, c), numbers[c]) << c;
+  }
 }
 
 TEST(SpreadsheetBookTest, LoadRefusesWhatIsNotAWorkbook) {
@@ -106,17 +121,85 @@ TEST(SpreadsheetBookTest, LoadRefusesWhatIsNotAWorkbook) {
   }
 }
 
-TEST(SpreadsheetBookTest, CellsBeyondTheSheetLimitsAreIgnored) {
+// Markup the streamed reading must step over: prefixes, comments and processing instructions
+// between cells, '>' inside attribute values, end tags that start like the cell's own, CDATA.
+TEST(SpreadsheetBookTest, ReadsAnyWellFormedSheetMarkup) {
   TempDir dir;
-  const std::string path = dir.File("far.xlsx");
-  RunPythonTool("workbook_tool.py", {"far-cells", path});
+  const std::string path = dir.File("markup.xlsx");
+  RunPythonTool(
+      "workbook_tool.py",
+      {"sheet", path,
+       R"(<!-- <row r="9"><c r="A9"/></row> --><?pi <c r="B1"?>)"
+       R"(<x:row r="1" xmlns:x="urn:x"><x:c r="A1" t="inlineStr"><x:is><x:t>前缀</x:t></x:is></x:c>)"
+       R"(</x:row><row r="2" spans="1:3" x:note="a>b"><c r="A2" t="inlineStr"><is><r><rPr>)"
+       R"(<color rgb="FF0000"></color><charset val="1"></charset></rPr><t>富</t></r><r><t>文本</t>)"
+       R"(</r></is></c><!-- </c> --><c r="C2" t="inlineStr"><is><t><![CDATA[a<b]]></t></is></c>)"
+       R"(</row><row><c t="inlineStr"><is><t>无引用</t></is></c><c t="b"><v>1</v></c></row>)"});
   SpreadsheetBook book;
   ASSERT_TRUE(book.Load(path)) << book.Error();
   SpreadsheetSheet sheet = book.GetSheet(0);
+  ASSERT_TRUE(sheet.IsValid()) << book.Error();
   EXPECT_EQ(sheet.LastFilledRow(), 3);
-  EXPECT_EQ(sheet.LastFilledCol(), 2);
-  EXPECT_EQ(sheet.ReadText(0, 0), "near");
-  EXPECT_EQ(sheet.ReadText(2, 1), "kept");
+  EXPECT_EQ(sheet.LastFilledCol(), 3);
+  const CellCase cells[] = {{0, 0, "前缀"},   {0, 1, ""},     {1, 0, "富文本"}, {1, 2, "a<b"},
+                            {2, 0, "无引用"}, {2, 1, "TRUE"}, {8, 0, ""}};
+  for (const auto& c : cells) {
+    EXPECT_EQ(sheet.ReadText(c.row, c.col), c.text) << c.row << "," << c.col;
+  }
+}
+
+// Runs `work` in a child process whose address space may grow by at most `extraMb`; true when
+// it returned true there.
+bool WithinMemory(std::size_t extraMb, const std::function<bool()>& work) {
+  std::size_t vmKb = 0;
+  std::ifstream proc("/proc/self/status");
+  for (std::string line; std::getline(proc, line);) {
+    if (line.starts_with("VmSize:")) vmKb = std::stoul(line.substr(7));
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlim_t limit = (vmKb + extraMb * 1024) * 1024;
+    const rlimit rl{limit, limit};
+    setrlimit(RLIMIT_AS, &rl);
+    bool ok = false;
+    try {
+      ok = work();
+    } catch (...) {
+    }
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Memory follows the texts kept, not the column indexes cells name or the size of the parts.
+TEST(SpreadsheetBookTest, ReadingTakesMemoryForTheKeptTextsOnly) {
+  TempDir dir;
+  const std::string far = dir.File("far.xlsx");
+  RunPythonTool("workbook_tool.py", {"far-rows", far, "4000"});
+  const std::string styles = dir.File("styles.xlsx");
+  RunPythonTool("workbook_tool.py", {"big-styles", styles, "1000000"});
+  const std::string bigCell = dir.File("big.xlsx");
+  RunPythonTool("workbook_tool.py", {"big-cell", bigCell, "20000000", "inline"});
+  constexpr std::size_t kExtraMb = 96;
+
+  EXPECT_TRUE(WithinMemory(kExtraMb, [&] {
+    SpreadsheetBook book;
+    if (!book.Load(far, 4)) return false;
+    SpreadsheetSheet sheet = book.GetSheet(0);
+    return sheet.LastFilledRow() == 4001 && sheet.LastFilledCol() == 16384 &&
+           sheet.ReadText(4000, 1) == "k4001" && sheet.ReadText(4000, 16383).empty() &&
+           sheet.HasTextAfterKept(4000) && !sheet.HasTextAfterKept(0);
+  }));
+  EXPECT_TRUE(WithinMemory(kExtraMb, [&] {
+    SpreadsheetBook book;
+    return book.Load(styles) && book.GetSheet(0).ReadText(1, 1) == "k";
+  }));
+  EXPECT_TRUE(WithinMemory(kExtraMb, [&] {
+    SpreadsheetBook book;
+    return book.Load(bigCell) && !book.GetSheet(0).IsValid() && book.Error() == "第2行的单元格过大";
+  }));
 }
 
 TEST(SpreadsheetBookTest, SavePathAppendsTheExtensionOnlyWhenMissing) {
@@ -210,6 +293,44 @@ TEST(SpreadsheetBookTest, ReadsBackItsOwnWorkbookUnchanged) {
   SpreadsheetSheet read = book.GetSheet(0);
   for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
     EXPECT_EQ(read.ReadText(i, 0), texts[i]) << i;
+  }
+}
+
+TEST(SpreadsheetBookTest, WritesAnyTextSoThatOtherReadersOpenIt) {
+  using namespace std::string_literals;
+  struct TextCase {
+    std::string stored, read;
+  };
+  const TextCase cases[] = {
+      {"nul\0inside"s, "nul\0inside"s},
+      {"\x01\x02\x0b\x1f\x7f controls", "\x01\x02\x0b\x1f\x7f controls"},
+      {"\uFFFE and \uFFFF", "\uFFFE and \uFFFF"},
+      {"bad \xFF\xFE end", "bad \uFFFD\uFFFD end"},
+      {"cut \xE4\xBD", "cut \uFFFD\uFFFD"},
+      {"surrogate \xED\xA0\x80", "surrogate \uFFFD\uFFFD\uFFFD"},
+      {"_x0000_ _xD800_ _x005F_ kept", "_x0000_ _xD800_ _x005F_ kept"},
+      {"\r\n\t", "\r\n\t"},
+  };
+  TempDir dir;
+  SpreadsheetBook book;
+  ASSERT_TRUE(book.Create(BookKind::Xlsx));
+  SpreadsheetSheet sheet = book.AddSheet("S");
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    ASSERT_TRUE(sheet.WriteText(i, 0, cases[i].stored, CellFormat{})) << i;
+  }
+  EXPECT_EQ(book.ReplacedBytes(), 7);
+  // A cell's limit counts the written form: an escaped character takes seven.
+  EXPECT_TRUE(sheet.WriteText(20, 0, std::string(kMaxCellChars, 'a'), CellFormat{}));
+  EXPECT_FALSE(sheet.WriteText(21, 0, std::string(kMaxCellChars - 1, 'a') + '\0', CellFormat{}));
+  ASSERT_TRUE(book.Save(dir.File("any.xlsx"))) << book.Error();
+
+  const auto dump =
+      nlohmann::json::parse(RunPythonTool("workbook_tool.py", {"dump", dir.File("any.xlsx")}));
+  ASSERT_TRUE(book.Load(dir.File("any.xlsx"))) << book.Error();
+  SpreadsheetSheet read = book.GetSheet(0);
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    EXPECT_EQ(dump["sheets"][0]["cells"][i][0], cases[i].read) << i;
+    EXPECT_EQ(read.ReadText(i, 0), cases[i].read) << i;
   }
 }
 

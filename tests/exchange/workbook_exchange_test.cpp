@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -265,6 +266,115 @@ TEST_F(WorkbookExchangeTest, ExportThenImportRoundTrips) {
   Import(dir_.File("round.xlsx"), /*overwrite=*/0);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(LastToast(), "普通:数据导入成功");
+}
+
+constexpr const char* kHeaderRow =
+    R"(<row r="1"><c r="A1" t="inlineStr"><is><t>分类</t></is></c></row>)";
+
+std::string InlineRow(const std::string& row, const std::string& cell) {
+  return "<row r=\"" + row + "\"><c r=\"" + cell + "\" t=\"inlineStr\"><is><t>x</t></is></c></row>";
+}
+
+// A workbook that claims cells outside a sheet, names shared strings it lacks or holds a text
+// no cell can hold is refused as a whole, saying what and where.
+TEST_F(WorkbookExchangeTest, AMalformedWorkbookIsRefusedSayingWhere) {
+  const std::string h = kHeaderRow;
+  struct Case {
+    std::vector<std::string> tool;  // workbook_tool.py command and arguments after the file
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"sheet", h + InlineRow("1048577", "B1048577")},
+       "行号“1048577”超出工作表的范围（1至1048576）"},
+      {{"sheet", h + InlineRow("2147483647", "B2147483647")},
+       "行号“2147483647”超出工作表的范围（1至1048576）"},
+      {{"sheet", h + InlineRow("0", "B0")}, "行号“0”超出工作表的范围（1至1048576）"},
+      {{"sheet", h + InlineRow("-3", "B3")}, "行号“-3”超出工作表的范围（1至1048576）"},
+      {{"sheet", h + InlineRow("1048576", "B1048576") + "<row/>"},
+       "行号“1048577”超出工作表的范围（1至1048576）"},
+      {{"sheet", h + InlineRow("2", "B0")}, "第2行的单元格引用“B0”无效"},
+      {{"sheet", h + InlineRow("2", "XFE2")}, "第2行的单元格引用“XFE2”无效"},
+      {{"sheet", h + InlineRow("2", "b2")}, "第2行的单元格引用“b2”无效"},
+      {{"sheet", h + InlineRow("2", "B3")}, "第2行中的单元格“B3”不属于这一行"},
+      {{"sheet", h + R"(<row r="2"><c r="B2" t="s"><v>5</v></c></row>)", R"(["a","b"])"},
+       "第2行的共享字符串编号5超出范围（共有2项）"},
+      {{"sheet", h + R"(<row r="3"><c r="B3" t="s"><v>0</v></c></row>)"},
+       "第3行的共享字符串编号0超出范围（共有0项）"},
+      {{"sheet", h + R"(<row r="2"><c r="B2" t="s"><v>-1</v></c></row>)", R"(["a"])"},
+       "第2行的共享字符串编号“-1”无效"},
+      {{"sheet",
+        h + R"(<row r="2"><c r="B2" t="s"><v>0</v></c><c r="XFD2" t="s"><v>7</v></c></row>)",
+        R"(["a"])"},
+       "第2行的共享字符串编号7超出范围（共有1项）"},
+      // What import accepts export can write: the same limit, counted the same way.
+      {{"big-cell", "32768", "inline"}, "第2行的单元格文字超过32767个字符"},
+      {{"big-cell", "32768", "shared"}, "第2行的共享字符串第1项超过32767个字符"},
+      {{"sheet", h + R"(<row r="2"><c r="B2" t="inlineStr"><is><t>)" + std::string(32761, 'a') +
+                     "_x0000_</t></is></c></row>"},
+       "第2行的单元格文字超过32767个字符"},
+      {{"big-cell", "20000000", "inline"}, "第2行的单元格过大"},
+      {{"big-cell", "20000000", "shared"}, "第2行的共享字符串第1项过大"},
+  };
+  const Library before = Snapshot();
+  for (const Case& c : cases) {
+    const std::string path = dir_.File("bad.xlsx");
+    std::vector<std::string> args = {c.tool[0], path};
+    args.insert(args.end(), c.tool.begin() + 1, c.tool.end());
+    RunPythonTool("workbook_tool.py", args);
+    Import(path, /*overwrite=*/0);
+    EXPECT_EQ(LastToast(), "错误:导入失败，现有数据未改动：" + c.reason) << c.tool[0];
+    EXPECT_TRUE(shell_.Messages().empty());
+  }
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(WorkbookExchangeTest, TheLongestTextImportedIsExportedAgain) {
+  const std::string path = dir_.File("long.xlsx");
+  RunPythonTool("workbook_tool.py", {"big-cell", path, "32767", "shared"});
+  Import(path, /*overwrite=*/0);
+  ASSERT_EQ(LastToast(), "普通:数据导入成功");
+  ASSERT_EQ(snapshot_.Rows()->size(), 1u);
+  EXPECT_EQ(snapshot_.Rows()->at(0).title, std::string(32767, 'x'));
+  const ExportOutcome outcome = WritePhraseWorkbook(*snapshot_.Rows(), dir_.File("again.xlsx"));
+  EXPECT_TRUE(outcome.saved) << outcome.error;
+}
+
+std::set<std::string> Listing(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST_F(WorkbookExchangeTest, ExportHousekeeping) {
+  const std::vector<WorkbookRow> rows = {{"分类", "关键词", "短语", ""}};
+  const std::filesystem::path folder = dir_.path() / "out";
+  std::filesystem::create_directory(folder);
+  std::filesystem::create_directory(folder / "taken.xlsx");
+  const std::string base = folder.string() + "/";
+  // Names the system refuses, or that name no file, fail with a reason and leave nothing.
+  const std::string refused[] = {"", base, base + std::string(300, 'n'), base + "taken.xlsx",
+                                 base + "missing/x.xlsx"};
+  for (const std::string& path : refused) {
+    const ExportOutcome outcome = WritePhraseWorkbook(rows, path);
+    EXPECT_FALSE(outcome.saved) << path;
+    EXPECT_FALSE(outcome.error.empty()) << path;
+    EXPECT_EQ(Listing(folder), std::set<std::string>{"taken.xlsx"}) << path;
+  }
+  EXPECT_FALSE(std::filesystem::exists(".xlsx"));
+
+  // The written file gets the mode the umask gives any new file.
+  for (const mode_t mask : {mode_t{022}, mode_t{027}}) {
+    const mode_t old = umask(mask);
+    const ExportOutcome outcome = WritePhraseWorkbook(rows, base + "m" + std::to_string(mask));
+    umask(old);
+    ASSERT_TRUE(outcome.saved) << outcome.error;
+    struct stat info {};
+    ASSERT_EQ(stat(outcome.path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << outcome.path;
+  }
+  EXPECT_EQ(Listing(folder), (std::set<std::string>{"taken.xlsx", "m18.xlsx", "m23.xlsx"}));
 }
 
 TEST(RemoveDuplicatesTest, KeepsFirstOccurrencesInOrder) {

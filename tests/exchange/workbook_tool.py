@@ -2,7 +2,10 @@
 
   workbook_tool.py import-sample OUT.xlsx   the mixed-type sheet the import tests read
   workbook_tool.py rows OUT.xlsx JSON       one sheet "Sheet" holding the given rows of texts
-  workbook_tool.py far-cells OUT.xlsx       cells claimed far beyond a sheet's limits
+  workbook_tool.py sheet OUT.xlsx XML [JSON]  sheetData given as XML, shared strings as a list
+  workbook_tool.py big-cell OUT.xlsx N KIND  B2 holding N characters, inline or shared (KIND)
+  workbook_tool.py far-rows OUT.xlsx N       N phrase rows, each with a cell in the last column
+  workbook_tool.py big-styles OUT.xlsx N     a styles part of N cell formats
   workbook_tool.py dump IN.xlsx             the workbook as JSON on stdout
 """
 import datetime
@@ -44,8 +47,10 @@ SHARED_STRINGS = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
 def use_shared_strings(path):
     """This openpyxl writes inline strings only; turn B2 and two cells of row 10 into shared
     strings (one of them rich text with a phonetic guide), as Excel writes them."""
-    with zipfile.ZipFile(path) as source:
-        parts = {name: source.read(name) for name in source.namelist()}
+    rewrite(path, _use_shared_strings)
+
+
+def _use_shared_strings(parts):
     sheet = parts["xl/worksheets/sheet1.xml"].decode()
     sheet = sheet.replace('<c r="B2" t="inlineStr"><is><t>&#20320;&#22909;</t></is></c>',
                           '<c r="B2" t="s"><v>0</v></c>')
@@ -66,9 +71,6 @@ def use_shared_strings(path):
                         'openxmlformats.org/officeDocument/2006/relationships/sharedStrings" '
                         'Target="sharedStrings.xml"/></Relationships>')
     parts["xl/_rels/workbook.xml.rels"] = rels.encode()
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as target:
-        for name, data in parts.items():
-            target.writestr(name, data)
 
 
 def rows(path, data):
@@ -88,18 +90,72 @@ def text(value):
     return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), str(value))
 
 
-def far_cells(path):
-    rows(path, '[["near"]]')
+def rewrite(path, change):
+    """Replaces parts of a workbook: `change` gets and edits the dict of part texts."""
     with zipfile.ZipFile(path) as source:
         parts = {name: source.read(name) for name in source.namelist()}
-    sheet = parts["xl/worksheets/sheet1.xml"].decode()
-    far = ('<row r="2000000000"><c r="A2000000000" t="inlineStr"><is><t>far</t></is></c></row>'
-           '<row r="3"><c r="ZZZZ3" t="inlineStr"><is><t>wide</t></is></c>'
-           '<c r="B3" t="inlineStr"><is><t>kept</t></is></c></row>')
-    parts["xl/worksheets/sheet1.xml"] = sheet.replace("</sheetData>", far + "</sheetData>").encode()
+    change(parts)
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as target:
         for name, data in parts.items():
             target.writestr(name, data)
+
+
+def sheet(path, rows_xml, shared=None):
+    rows(path, '[["分类","关键词","短语","文件"]]')
+
+    def change(parts):
+        xml = parts["xl/worksheets/sheet1.xml"].decode()
+        head, rest = xml.split("<sheetData>", 1)
+        parts["xl/worksheets/sheet1.xml"] = (
+            head + "<sheetData>" + rows_xml + "</sheetData>" + rest.split("</sheetData>", 1)[1]
+        ).encode()
+        if shared is not None:
+            items = "".join("<si><t>%s</t></si>" % t for t in shared)
+            parts["xl/sharedStrings.xml"] = (
+                '<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+                + items + "</sst>").encode()
+            parts["[Content_Types].xml"] = parts["[Content_Types].xml"].decode().replace(
+                "</Types>", '<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
+                'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>'
+            ).encode()
+            parts["xl/_rels/workbook.xml.rels"] = parts["xl/_rels/workbook.xml.rels"].decode(
+            ).replace("</Relationships>", '<Relationship Id="rIdShared" Type="http://schemas.'
+                      'openxmlformats.org/officeDocument/2006/relationships/sharedStrings" '
+                      'Target="sharedStrings.xml"/></Relationships>').encode()
+
+    rewrite(path, change)
+
+
+HEADER_ROW = ('<row r="1"><c r="A1" t="inlineStr"><is><t>分类</t></is></c>'
+              '<c r="B1" t="inlineStr"><is><t>关键词</t></is></c></row>')
+
+
+def big_cell(path, chars, kind):
+    text = "x" * chars
+    if kind == "shared":
+        sheet(path, HEADER_ROW + '<row r="2"><c r="B2" t="s"><v>0</v></c></row>', [text])
+    else:
+        sheet(path, HEADER_ROW + '<row r="2"><c r="B2" t="inlineStr"><is><t>%s</t></is></c></row>'
+              % text)
+
+
+def far_rows(path, count):
+    sheet(path, HEADER_ROW + "".join(
+        '<row r="%d"><c r="A%d" t="inlineStr"><is><t>c</t></is></c><c r="B%d" t="inlineStr">'
+        '<is><t>k%d</t></is></c><c r="XFD%d" t="inlineStr"><is><t>far</t></is></c></row>'
+        % (r, r, r, r, r) for r in range(2, count + 2)))
+
+
+def big_styles(path, count):
+    rows(path, '[["分类","关键词"],["c","k"]]')
+
+    def change(parts):
+        xml = parts["xl/styles.xml"].decode()
+        parts["xl/styles.xml"] = xml.replace(
+            "</cellXfs>", '<xf numFmtId="14" fontId="0" fillId="0" borderId="0"/>' * count
+            + "</cellXfs>").encode()
+
+    rewrite(path, change)
 
 
 def color(c):
@@ -149,8 +205,14 @@ if __name__ == "__main__":
         import_sample(sys.argv[2])
     elif command == "rows":
         rows(sys.argv[2], sys.argv[3])
-    elif command == "far-cells":
-        far_cells(sys.argv[2])
+    elif command == "sheet":
+        sheet(sys.argv[2], sys.argv[3], json.loads(sys.argv[4]) if len(sys.argv) > 4 else None)
+    elif command == "big-cell":
+        big_cell(sys.argv[2], int(sys.argv[3]), sys.argv[4])
+    elif command == "far-rows":
+        far_rows(sys.argv[2], int(sys.argv[3]))
+    elif command == "big-styles":
+        big_styles(sys.argv[2], int(sys.argv[3]))
     elif command == "dump":
         dump(sys.argv[2])
     else:

@@ -1,8 +1,9 @@
 """Writes a small binary .xls workbook (BIFF8 in a compound file) for the exchange tests,
 since no installed tool writes that format.
 
-  xls_tool.py OUT.xls JSON   JSON: list of rows; a cell is a string, a number, true/false,
-                             null, or {"date": serial} / {"datetime": serial}
+  xls_tool.py OUT.xls JSON   JSON: list of rows; a cell is a string, a number (an integer
+                             goes in an RK record), true/false, null, {"date": serial} /
+                             {"datetime": serial} or {"error": code} (7 is #DIV/0!)
 """
 import json
 import struct
@@ -58,10 +59,14 @@ def sheet_part(rows, index_of):
                 out += record(0x0205, struct.pack("<HHHBB", r, c, XF_GENERAL, int(value), 0))
             elif isinstance(value, str):
                 out += record(0x00FD, struct.pack("<HHHI", r, c, XF_GENERAL, index_of[value]))
+            elif isinstance(value, dict) and "error" in value:
+                out += record(0x0205, struct.pack("<HHHBB", r, c, XF_GENERAL, value["error"], 1))
             elif isinstance(value, dict):
                 xf = XF_DATE if "date" in value else XF_DATETIME
                 serial = value.get("date", value.get("datetime"))
                 out += record(0x0203, struct.pack("<HHHd", r, c, xf, serial))
+            elif isinstance(value, int):  # an RK record, as spreadsheet programs write integers
+                out += record(0x027E, struct.pack("<HHHi", r, c, XF_GENERAL, value << 2 | 2))
             else:
                 out += record(0x0203, struct.pack("<HHHd", r, c, XF_GENERAL, float(value)))
     out += record(0x000A, b"")

@@ -145,6 +145,15 @@ TEST_F(PhraseStoreTest, ImportAppendReusesCategoriesAndReplaceHoldsExactlyTheRow
                                                    {"c", "C", "", "2"}}));
 }
 
+// Compaction after an overwriting import runs when the new rows leave most of the file free.
+TEST_F(PhraseStoreTest, ReplacingALargeLibraryWithASmallOneShrinksTheFile) {
+  const std::vector<ImportRow> large(200, ImportRow{"大", "t", std::string(4000, 'x'), ""});
+  ASSERT_TRUE(store().ImportLibrary(large, ImportMode::Replace));
+  const auto sizeBefore = std::filesystem::file_size(DataFile());
+  ASSERT_TRUE(store().ImportLibrary({{"小", "t", "x", ""}}, ImportMode::Replace));
+  EXPECT_LT(std::filesystem::file_size(DataFile()), sizeBefore / 4);
+}
+
 // An insert that fails halfway must leave the library exactly as it was.
 TEST_F(PhraseStoreTest, FailedImportRollsBackEverything) {
   RawDb db(DataFile());
