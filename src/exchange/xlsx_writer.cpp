@@ -1,6 +1,5 @@
 #include "exchange/xlsx_writer.h"
 
-#include <dlfcn.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -10,26 +9,6 @@
 
 #include "exchange/cell_escape.h"
 #include "exchange/replacing_file.h"
-
-// The engine packs the workbook through the shared minizip library at zlib's default level,
-// where deflating takes about half of an export's time. It has no setting for the level, so
-// its call is taken here (the program's own definition comes first in symbol lookup) and
-// passed on at the fastest level: a third of the time, a file some 40 % larger.
-extern "C" int zipOpenNewFileInZip4_64(
-    void* file, const char* name, const void* info, const void* extraLocal, unsigned extraLocalSize,
-    const void* extraGlobal, unsigned extraGlobalSize, const char* comment, int method,
-    int /*level*/, int raw, int windowBits, int memLevel, int strategy, const char* password,
-    unsigned long crc, unsigned long versionMadeBy, unsigned long flagBase, int zip64) {
-  using Open = int (*)(void*, const char*, const void*, const void*, unsigned, const void*,
-                       unsigned, const char*, int, int, int, int, int, int, const char*,
-                       unsigned long, unsigned long, unsigned long, int);
-  static const auto next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
-  if (next == nullptr) return -1;  // ZIP_ERRNO: the save fails with a reason
-  constexpr int kFastestLevel = 1;
-  return next(file, name, info, extraLocal, extraLocalSize, extraGlobal, extraGlobalSize, comment,
-              method, kFastestLevel, raw, windowBits, memLevel, strategy, password, crc,
-              versionMadeBy, flagBase, zip64);
-}
 
 namespace velquo {
 
