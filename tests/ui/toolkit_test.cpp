@@ -9,6 +9,7 @@
 #include "content/ico_image.h"
 #include "ui/notices/dialog_window.h"
 #include "ui/toolkit/card_list.h"
+#include "ui/toolkit/card_template.h"
 #include "ui/toolkit/file_dialogs.h"
 #include "ui/toolkit/file_drop_target.h"
 #include "ui/toolkit/frame_bar.h"
@@ -316,6 +317,26 @@ class ToolkitTest : public QObject {
       for (int x = 0; x < image.width() && !drawn; ++x) drawn = qAlpha(image.pixel(x, y)) > 0;
     }
     QVERIFY(drawn);
+  }
+
+  void emojiInCardTextsAreDrawnInColour() {
+    auto colouredWith = [](const QString& text) {
+      CardList list(CardList::Look::Cards);
+      CardTemplate card;
+      card.Add(CardElement::Text(QRect(0, 0, 200, 40), 28));
+      list.SetTemplate(card);
+      list.resize(220, 80);
+      list.SetElementText(list.Append(0), 0, text);
+      const QImage image = list.grab().toImage();
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          if (QColor(image.pixel(x, y)).hsvSaturation() > 120) return true;
+        }
+      }
+      return false;
+    };
+    QVERIFY(!colouredWith(QStringLiteral("AB")));  // the card itself brings no colour
+    QVERIFY(colouredWith(QStringLiteral("😀")));
   }
 };
 

@@ -18,7 +18,9 @@ QFont UiFont(int pixelSize, bool bold) {
   QFont font;
   font.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
                     QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
-                    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("sans-serif")});
+                    QStringLiteral("WenQuanYi Micro Hei"),
+                    // Before the generic fallback, whose fonts draw emoji in monochrome.
+                    QStringLiteral("Noto Color Emoji"), QStringLiteral("sans-serif")});
   font.setPixelSize(pixelSize);
   font.setBold(bold);
   return font;
