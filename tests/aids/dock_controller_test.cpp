@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "aids/fake_desk_test.h"
+#include "support/fake_desk_test.h"
 #include "common/serial_worker.h"
 #include "platform/fake/fake_window_event_hook.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "aids/fake_desk_test.h"
+#include "support/fake_desk_test.h"
 #include "content/markup.h"
 #include "platform/fake/fake_mouse_hook.h"
 #include "platform/fake/fake_timer.h"

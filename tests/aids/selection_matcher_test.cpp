@@ -6,19 +6,12 @@
 
 #include "common/serial_worker.h"
 #include "content/chat_format.h"
-#include "delivery/switch_settings.h"
-#include "delivery/target_apps.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_input_synth.h"
 #include "platform/fake/fake_key_watcher.h"
 #include "platform/fake/fake_mouse_hook.h"
-#include "platform/fake/fake_processes.h"
-#include "platform/fake/fake_shell.h"
-#include "platform/fake/fake_ui_thread.h"
-#include "platform/fake/fake_window_system.h"
 #include "store/phrase_search.h"
-#include "store/phrase_store.h"
-#include "support/temp_dir.h"
+#include "support/fake_desk_test.h"
 
 namespace velquo {
 namespace {
@@ -53,10 +46,10 @@ class CopyingInput : public FakeInputSynth {
 const std::vector<InputEvent> kCtrlC = {InputEvent::Down(17), InputEvent::Down(67),
                                         InputEvent::Up(17), InputEvent::Up(67)};
 
-class SelectionMatcherTest : public ::testing::Test {
+class SelectionMatcherTest : public FakeDeskTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(store_.StartUp(dataDir_.path()));
+    FakeDeskTest::SetUp();
     store_.AddPhrase("蓝鲸退款", "蓝鲸退款流程请看这里", "", store_.Categories().at(0).id);
     store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "未设置");
     processes_.SetImagePath(100, "/opt/wechat/WeChat");
@@ -76,7 +69,7 @@ class SelectionMatcherTest : public ::testing::Test {
     return {switches_,
             hook_,
             keys_,
-            apps_,
+            targets_,
             windows_,
             clipboard_,
             input_,
@@ -94,18 +87,10 @@ class SelectionMatcherTest : public ::testing::Test {
     lane_.WaitIdle();
   }
 
-  testing::TempDir dataDir_;
-  PhraseStore store_;
-  FakeWindowSystem windows_;
-  FakeProcesses processes_;
-  FakeShell shell_;
-  FakeUiThread ui_;
   FakeClipboard clipboard_;
   CopyingInput input_{clipboard_};
   FakeMouseHook hook_;
   FakeKeyWatcher keys_;
-  SwitchSettings switches_;
-  TargetApps apps_{windows_, processes_, store_, ui_, shell_};
   PhraseSearch search_{store_, shell_, ui_};
   std::int64_t now_ = 1'000'000;
   SerialWorker lane_;  // after everything its tasks use, so it stops first
@@ -268,7 +253,7 @@ TEST_F(SelectionMatcherTest, TheCopiedSelectionIsSearchedAndTheAgentsTextComesBa
   EXPECT_EQ(search_.Results()->Count(), 1);
   EXPECT_EQ(ui_.Messages(), std::vector<MainMessage>{MainMessage::ShowMatches});
   EXPECT_EQ(clipboard_.Text(), "客户的订单号");
-  EXPECT_EQ(apps_.SelectionSource().window, chat_);
+  EXPECT_EQ(targets_.SelectionSource().window, chat_);
 }
 
 TEST_F(SelectionMatcherTest, TheAgentsTextComesBackWhenNothingIsCopiedOrFound) {

@@ -7,15 +7,9 @@
 
 #include "common/serial_worker.h"
 #include "content/chat_format.h"
-#include "delivery/switch_settings.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_input_synth.h"
-#include "platform/fake/fake_processes.h"
-#include "platform/fake/fake_shell.h"
-#include "platform/fake/fake_ui_thread.h"
-#include "platform/fake/fake_window_system.h"
-#include "store/phrase_store.h"
-#include "support/temp_dir.h"
+#include "support/fake_desk_test.h"
 #include "support/wait_until.h"
 
 namespace velquo {
@@ -43,10 +37,10 @@ std::vector<InputEvent> Join(std::initializer_list<std::vector<InputEvent>> part
   return all;
 }
 
-class PasteTest : public ::testing::Test {
+class PasteTest : public FakeDeskTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(store_.StartUp(dataDir_.path()));
+    FakeDeskTest::SetUp();
     processes_.SetImagePath(100, "/opt/wechat/WeChat");
     processes_.SetImagePath(200, "/usr/bin/qq");
     processes_.SetImagePath(300, "/usr/bin/gedit");
@@ -67,18 +61,10 @@ class PasteTest : public ::testing::Test {
   // Runs every queued delivery to its end.
   void Finish() { lane_.WaitIdle(); }
 
-  testing::TempDir dataDir_;
-  PhraseStore store_;
-  FakeWindowSystem windows_;
-  FakeProcesses processes_;
-  FakeShell shell_;
-  FakeUiThread ui_;
   TestClipboard clipboard_;
   FakeInputSynth input_;
-  SwitchSettings switches_;
-  TargetApps apps_{windows_, processes_, store_, ui_, shell_};
   SerialWorker lane_;  // after everything its tasks use, so it stops first
-  PasteDelivery delivery_{{clipboard_, windows_, input_, shell_, ui_, apps_, switches_, lane_}};
+  PasteDelivery delivery_{{clipboard_, windows_, input_, shell_, ui_, targets_, switches_, lane_}};
   WindowId wechat_ = 0;
   WindowId wechatInput_ = 0;
   WindowId qq_ = 0;
@@ -165,9 +151,9 @@ TEST_F(PasteTest, TheClipboardGetsTheBestFormTheTargetUnderstands) {
 
 TEST_F(PasteTest, ADoubleClickPastesIntoTheApplicationClickedLast) {
   store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "未设置");
-  ASSERT_TRUE(apps_.RecordLastClicked(wechat_));
-  ASSERT_TRUE(apps_.RecordLastClicked(editor_));
-  ASSERT_TRUE(apps_.RecordLastClicked(wechat_));
+  ASSERT_TRUE(targets_.RecordLastClicked(wechat_));
+  ASSERT_TRUE(targets_.RecordLastClicked(editor_));
+  ASSERT_TRUE(targets_.RecordLastClicked(wechat_));
 
   delivery_.DeliverFromList({"你好", ""});
   Finish();
@@ -179,8 +165,8 @@ TEST_F(PasteTest, ADoubleClickPastesIntoTheApplicationClickedLast) {
 }
 
 TEST_F(PasteTest, AMatchResultPastesIntoTheSelectionSourceWithoutOfferAndHidesTheResults) {
-  ASSERT_TRUE(apps_.RecordLastClicked(editor_));
-  ASSERT_TRUE(apps_.RecordSelectionSource(qq_));
+  ASSERT_TRUE(targets_.RecordLastClicked(editor_));
+  ASSERT_TRUE(targets_.RecordSelectionSource(qq_));
 
   delivery_.DeliverFromMatches({"你好", ""});
   Finish();
@@ -254,7 +240,7 @@ TEST_F(PasteTest, ADropOntoOurOwnWindowPastesNothingButBringsTheHooksBack) {
 }
 
 TEST_F(PasteTest, TheOfferComesUntilTheApplicationIsAdded) {
-  ASSERT_TRUE(apps_.RecordLastClicked(wechat_));
+  ASSERT_TRUE(targets_.RecordLastClicked(wechat_));
 
   shell_.AnswerMessage(1);  // 取消
   delivery_.DeliverFromList({"你好", ""});
@@ -299,7 +285,7 @@ TEST_F(PasteTest, ThePostActionFollowsOnlyARealCombinationWithTheSwitchOn) {
       {"", true, {}},
       {"回车键", false, {}},
   };
-  ASSERT_TRUE(apps_.RecordLastClicked(wechat_));
+  ASSERT_TRUE(targets_.RecordLastClicked(wechat_));
   int id = store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "");
   // The target fetches every paste at once.
   clipboard_.WatchChanges([&] { clipboard_.MarkFetched(); });
@@ -317,7 +303,7 @@ TEST_F(PasteTest, ThePostActionFollowsOnlyARealCombinationWithTheSwitchOn) {
 
 TEST_F(PasteTest, ThePostActionWaitsForTheTargetToFetchThePaste) {
   store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "回车键");
-  ASSERT_TRUE(apps_.RecordLastClicked(wechat_));
+  ASSERT_TRUE(targets_.RecordLastClicked(wechat_));
 
   delivery_.DeliverFromList({"你好", ""});
   ASSERT_TRUE(testing::WaitUntil([&] { return input_.Events().size() == 4; }, 2s));
@@ -336,7 +322,7 @@ TEST_F(PasteTest, ThePostActionWaitsForTheTargetToFetchThePaste) {
 
 TEST_F(PasteTest, ASecondDeliveryWaitsForTheFirstInsteadOfInterleavingItsKeys) {
   store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "回车键");
-  ASSERT_TRUE(apps_.RecordLastClicked(wechat_));
+  ASSERT_TRUE(targets_.RecordLastClicked(wechat_));
   // The first waits for a fetch that never comes while the drop is posted.
   delivery_.DeliverFromList({"一", ""});
   delivery_.DeliverOnDrop({300, 500}, {"二", ""});
@@ -350,7 +336,7 @@ TEST_F(PasteTest, ASecondDeliveryWaitsForTheFirstInsteadOfInterleavingItsKeys) {
 }
 
 TEST_F(PasteTest, NothingIsPastedWhenTheClipboardOrTheTargetIsNotThere) {
-  ASSERT_TRUE(apps_.RecordLastClicked(wechat_));
+  ASSERT_TRUE(targets_.RecordLastClicked(wechat_));
   clipboard_.FailSets(true);
   delivery_.DeliverFromList({"你好", ""});
   delivery_.DeliverOnDrop({300, 500}, {"你好", ""});

@@ -2,12 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake/fake_processes.h"
-#include "platform/fake/fake_shell.h"
-#include "platform/fake/fake_ui_thread.h"
-#include "platform/fake/fake_window_system.h"
-#include "store/phrase_store.h"
-#include "support/temp_dir.h"
+#include "support/fake_desk_test.h"
 
 namespace velquo {
 namespace {
@@ -38,10 +33,10 @@ TEST(TargetAppsKindTest, FileNameIsTheLastPathComponent) {
   for (const Case& c : cases) EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
 }
 
-class TargetAppsTest : public ::testing::Test {
+class TargetAppsTest : public FakeDeskTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(store_.StartUp(dataDir_.path()));
+    FakeDeskTest::SetUp();
     processes_.SetImagePath(100, "/opt/wechat/WeChat");
     processes_.SetImagePath(200, "/usr/bin/qq");
     processes_.SetImagePath(300, "/usr/bin/velquo");
@@ -50,13 +45,6 @@ class TargetAppsTest : public ::testing::Test {
     qq_ = windows_.Add({.className = "TXGuiFoundation", .pid = 200, .rect = {800, 0, 1200, 600}});
   }
 
-  testing::TempDir dataDir_;
-  PhraseStore store_;
-  FakeWindowSystem windows_;
-  FakeProcesses processes_;
-  FakeUiThread ui_;
-  FakeShell shell_;
-  TargetApps apps_{windows_, processes_, store_, ui_, shell_};
   WindowId chat_ = 0;
   WindowId qq_ = 0;
 };
@@ -70,17 +58,17 @@ TEST_F(TargetAppsTest, ClicksIntoOurWindowsMessageBoxesAndTheDesktopKeepTheLastA
   WindowId panel = windows_.Add({.className = "Panel", .pid = 400, .desktopOrPanel = true});
   shell_.SetOwnWindows({main, editor});
 
-  ASSERT_TRUE(apps_.RecordLastClicked(chat_));
+  ASSERT_TRUE(targets_.RecordLastClicked(chat_));
   const TargetRecord wechat{chat_, "WeChatMainWndForPC", "/opt/wechat/WeChat", "WeChat"};
-  EXPECT_EQ(apps_.LastClicked(), wechat);
+  EXPECT_EQ(targets_.LastClicked(), wechat);
 
   for (WindowId refused : {main, editor, box, looseBox, desktop, panel}) {
-    EXPECT_FALSE(apps_.RecordLastClicked(refused)) << refused;
-    EXPECT_EQ(apps_.LastClicked(), wechat);
+    EXPECT_FALSE(targets_.RecordLastClicked(refused)) << refused;
+    EXPECT_EQ(targets_.LastClicked(), wechat);
   }
 
-  ASSERT_TRUE(apps_.RecordLastClicked(qq_));
-  EXPECT_EQ(apps_.LastClicked().fileName, "qq");
+  ASSERT_TRUE(targets_.RecordLastClicked(qq_));
+  EXPECT_EQ(targets_.LastClicked().fileName, "qq");
 }
 
 TEST_F(TargetAppsTest, SelectionsInOurWindowsKeepTheSelectionSource) {
@@ -88,67 +76,67 @@ TEST_F(TargetAppsTest, SelectionsInOurWindowsKeepTheSelectionSource) {
   WindowId othersMain = windows_.Add({.className = "MainWindow", .pid = 100});
   shell_.SetOwnWindows({main});
 
-  ASSERT_TRUE(apps_.RecordSelectionSource(chat_));
+  ASSERT_TRUE(targets_.RecordSelectionSource(chat_));
   const TargetRecord wechat{chat_, "WeChatMainWndForPC", "", "WeChat"};
-  EXPECT_EQ(apps_.SelectionSource(), wechat);
+  EXPECT_EQ(targets_.SelectionSource(), wechat);
 
   for (std::string_view own : {"SoWindow", "SetingWindow", "EditWindow", "SuspensionWindow"}) {
     WindowId w = windows_.Add({.className = std::string(own), .pid = 300});
-    EXPECT_FALSE(apps_.RecordSelectionSource(w)) << own;
+    EXPECT_FALSE(targets_.RecordSelectionSource(w)) << own;
   }
-  EXPECT_FALSE(apps_.RecordSelectionSource(main));
-  EXPECT_EQ(apps_.SelectionSource(), wechat);
+  EXPECT_FALSE(targets_.RecordSelectionSource(main));
+  EXPECT_EQ(targets_.SelectionSource(), wechat);
 
   // Another program's window that happens to share our main window's class is a source.
-  ASSERT_TRUE(apps_.RecordSelectionSource(othersMain));
-  EXPECT_EQ(apps_.SelectionSource().window, othersMain);
+  ASSERT_TRUE(targets_.RecordSelectionSource(othersMain));
+  EXPECT_EQ(targets_.SelectionSource().window, othersMain);
 }
 
 TEST_F(TargetAppsTest, AQqClassWindowIsQqWhateverItShows) {
   WindowId settings = windows_.Add({.className = "TXGuiFoundation", .pid = 100});
-  EXPECT_EQ(KindOf(apps_.Describe(settings).className), app_kind::kQq);
-  EXPECT_EQ(apps_.Describe(settings).fileName, "WeChat");
+  EXPECT_EQ(KindOf(targets_.Describe(settings).className), app_kind::kQq);
+  EXPECT_EQ(targets_.Describe(settings).fileName, "WeChat");
 }
 
 TEST_F(TargetAppsTest, TheDropTargetIsTheWindowDirectlyUnderThePointer) {
   WindowId box = windows_.Add({.parent = qq_, .rect = {850, 400, 1150, 580}});
   WindowId dialog = windows_.Add(
       {.owner = chat_, .className = "Dialog", .pid = 100, .rect = {100, 100, 300, 300}});
-  EXPECT_EQ(apps_.DropTargetAt({900, 500}),
+  EXPECT_EQ(targets_.DropTargetAt({900, 500}),
             (TargetRecord{box, "TXGuiFoundation", "/usr/bin/qq", "qq"}));
-  EXPECT_EQ(apps_.DropTargetAt({150, 150}).window, dialog);
-  EXPECT_EQ(apps_.DropTargetAt({150, 150}).className, "Dialog");
-  EXPECT_EQ(apps_.DropTargetAt({5000, 5000}), TargetRecord{});
+  EXPECT_EQ(targets_.DropTargetAt({150, 150}).window, dialog);
+  EXPECT_EQ(targets_.DropTargetAt({150, 150}).className, "Dialog");
+  EXPECT_EQ(targets_.DropTargetAt({5000, 5000}), TargetRecord{});
 }
 
 TEST_F(TargetAppsTest, ImagePathsAreTrimmedAndUnreadableOnesEmpty) {
   processes_.SetImagePath(500, "  /opt/app/run  ");
   processes_.SetImagePath(600, "   ");
-  EXPECT_EQ(apps_.ProcessImagePath(500), "/opt/app/run");
-  EXPECT_EQ(apps_.ProcessImagePath(600), "-");
-  EXPECT_EQ(apps_.ProcessImagePath(700), "");
+  EXPECT_EQ(targets_.ProcessImagePath(500), "/opt/app/run");
+  EXPECT_EQ(targets_.ProcessImagePath(600), "-");
+  EXPECT_EQ(targets_.ProcessImagePath(700), "");
   WindowId unknown = windows_.Add({.className = "Odd", .pid = 700});
-  EXPECT_EQ(apps_.Describe(unknown).fileName, "");
+  EXPECT_EQ(targets_.Describe(unknown).fileName, "");
 }
 
 TEST_F(TargetAppsTest, ClassNamesAreCutToTheirLongestLength) {
   WindowId odd = windows_.Add({.className = std::string(300, 'x')});
-  EXPECT_EQ(apps_.ClassOf(odd), std::string(259, 'x'));
+  EXPECT_EQ(targets_.ClassOf(odd), std::string(259, 'x'));
 }
 
 TEST_F(TargetAppsTest, TwoRowsWithOneNameCountTwiceAndTheFirstCmdWins) {
   store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "回车键");
   store_.AddTargetApp("WeChat", "/other/WeChat", "Ctrl键 + 回车键");
   store_.AddTargetApp("wechat", "/x/wechat", "Esc键");
-  EXPECT_EQ(apps_.CountKnown("WeChat"), 2);
-  EXPECT_EQ(apps_.CmdOf("WeChat"), "回车键");
-  EXPECT_EQ(apps_.CountKnown("WECHAT"), 0);
-  EXPECT_EQ(apps_.CmdOf("WECHAT"), "");
-  EXPECT_EQ(apps_.CountKnown(""), 0);
+  EXPECT_EQ(targets_.CountKnown("WeChat"), 2);
+  EXPECT_EQ(targets_.CmdOf("WeChat"), "回车键");
+  EXPECT_EQ(targets_.CountKnown("WECHAT"), 0);
+  EXPECT_EQ(targets_.CmdOf("WECHAT"), "");
+  EXPECT_EQ(targets_.CountKnown(""), 0);
 }
 
 TEST_F(TargetAppsTest, AddingAnApplicationStoresItWithoutPostActionAndOpensTheSettings) {
-  apps_.AddApp("qq", "/usr/bin/qq");
+  targets_.AddApp("qq", "/usr/bin/qq");
   std::vector<TargetApp> rows = store_.TargetApps();
   ASSERT_EQ(rows.size(), 1u);
   const TargetApp& row = rows.front();
@@ -156,14 +144,14 @@ TEST_F(TargetAppsTest, AddingAnApplicationStoresItWithoutPostActionAndOpensTheSe
   EXPECT_EQ(row.path, "/usr/bin/qq");
   EXPECT_EQ(row.cmd, "未设置");
   EXPECT_EQ(row.follow, "");
-  EXPECT_EQ(apps_.CountKnown("qq"), 1);
+  EXPECT_EQ(targets_.CountKnown("qq"), 1);
   EXPECT_EQ(ui_.Messages(), std::vector<MainMessage>{MainMessage::OpenSettingsApps});
 }
 
 TEST_F(TargetAppsTest, ActivationReachesTheWindowWhileItExists) {
-  EXPECT_TRUE(apps_.Activate(chat_));
+  EXPECT_TRUE(targets_.Activate(chat_));
   windows_.Close(chat_);
-  EXPECT_FALSE(apps_.Activate(chat_));
+  EXPECT_FALSE(targets_.Activate(chat_));
   EXPECT_EQ(windows_.Activations(), std::vector<WindowId>{chat_});
 }
 
