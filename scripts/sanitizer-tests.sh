@@ -13,12 +13,12 @@ configure() {
     "${launcher[@]}" "${@:2}" >/dev/null
 }
 
-# The suppressions name only uninstrumented system libraries (Qt, fontconfig, ...). The options
+# The leak suppressions name only uninstrumented system libraries (Qt, fontconfig, ...). The options
 # also hold while building: test discovery runs each program once.
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: unit and UI tests"
 configure build/asan -DVELQUO_SANITIZE=ON
