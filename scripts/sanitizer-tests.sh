@@ -5,7 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-supp=$PWD/tests/sanitizers
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 configure() {
@@ -13,10 +12,9 @@ configure() {
     "${launcher[@]}" "${@:2}" >/dev/null
 }
 
-# The leak suppressions name only uninstrumented system libraries (Qt, fontconfig, ...). The options
-# also hold while building: test discovery runs each program once.
+# No suppressions: the Qt programs run leak-free too. The options also hold while building, as
+# test discovery runs each program once.
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1"
-export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
