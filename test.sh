@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (unit, UI and end-to-end) through ctest.
+# Installs what is missing, builds, and runs every test (unit, UI and end-to-end) through ctest;
+# then the unit and UI tests again under the sanitizers (scripts/sanitizer-tests.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -9,6 +10,6 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
-cd "$build"
 # The end-to-end tests each start their own virtual display, so they run side by side.
-ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+./scripts/sanitizer-tests.sh

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  # toolchain
+  # toolchain (gcc brings the sanitizer runtimes that scripts/sanitizer-tests.sh uses)
   build-essential cmake pkg-config ninja-build
   # Qt 6 widgets and the xcb platform plugin; SVG for our artwork
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6-dev libgl-dev
