@@ -12,3 +12,8 @@ cmake --build "$build" -j "$(nproc)"
 cd "$build"
 # The end-to-end tests each start their own virtual display, so they run side by side.
 ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+
+# Fuzz targets: a clang build of their own, each target trying a short fixed number of inputs.
+cd - >/dev/null
+./scripts/fuzz.sh --configure
+ctest --test-dir build/fuzz --output-on-failure -j "$(nproc)" --timeout 300
