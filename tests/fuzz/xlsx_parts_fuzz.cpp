@@ -2,8 +2,6 @@
 // worksheet, shared strings, styles and relationships are fuzzed past the container's checksums.
 // The input holds the parts in the order of kParts, each ended by a backslash and a space.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <array>
@@ -11,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/sheet_cells.h"
-#include "exchange/xlsx_reader.h"
+#include "read_workbook.h"
 
 namespace {
 
@@ -53,20 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FuzzedDataProvider data(bytes, size);
   std::vector<std::string> texts;
   for (std::size_t i = 0; i < kParts.size(); ++i) texts.push_back(data.ConsumeRandomLengthString());
-  const std::string workbook = ZipOf(texts);
-
-  static const int fd = memfd_create("workbook.xlsx", 0);
-  if (fd < 0 || ftruncate(fd, 0) != 0 ||
-      pwrite(fd, workbook.data(), workbook.size(), 0) != static_cast<ssize_t>(workbook.size())) {
-    std::abort();
-  }
-  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  velquo::XlsxReader reader;
-  std::string error;
-  if (!reader.Open(path, &error)) return 0;
-  for (int i = 0; i < static_cast<int>(reader.SheetNames().size()); ++i) {
-    velquo::SheetCells cells(3);
-    reader.ReadSheet(i, &cells, &error);
-  }
+  velquo::fuzz::ReadWorkbook(ZipOf(texts));
   return 0;
 }
