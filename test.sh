@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (unit, UI and end-to-end) through ctest;
-# then the unit and UI tests again under the sanitizers (scripts/sanitizer-tests.sh).
+# then the unit and UI tests again under the sanitizers (scripts/sanitizer-tests.sh), and each
+# fuzz target for a short fixed number of inputs (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -13,3 +14,7 @@ cmake --build "$build" -j "$(nproc)"
 # The end-to-end tests each start their own virtual display, so they run side by side.
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 "$@"
 ./scripts/sanitizer-tests.sh
+
+# Fuzz targets: a clang build of their own, each target trying a short fixed number of inputs.
+./scripts/fuzz.sh --configure
+ctest --test-dir build/fuzz --output-on-failure -j "$(nproc)" --timeout 300

@@ -20,6 +20,8 @@ packages=(
   libx11-dev libxtst-dev libxfixes-dev libxi-dev libxext-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzz targets: clang, and the compiler runtime that holds libFuzzer (-fsanitize=fuzzer)
+  clang libclang-rt-14-dev
   # Chinese UI text and emoji artwork
   fonts-noto-cjk fonts-noto-color-emoji
   # file-type icons for attachments (a bare window manager has no complete icon theme)

@@ -72,6 +72,9 @@ std::vector<HttpHeader> HttpClient::RequestHeaders(const std::string& url, const
   }
   std::vector<HttpHeader> headers;
   for (const std::string& raw : SplitSkipEmpty(text, "\r\n")) {
+    // A stray CR or LF would end the line early in the request and start one the caller
+    // never wrote.
+    if (raw.find_first_of("\r\n") != std::string::npos) continue;
     const std::string line = options.normalizeHeaderNames ? NormalizeName(raw) : raw;
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos) continue;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 namespace velquo {
 
@@ -28,7 +30,7 @@ std::string NumberText(const json& value) {
   return value.dump();
 }
 
-std::string TextOf(const json& value) {
+std::string LeafText(const json& value) {
   switch (value.type()) {
     case json::value_t::string:
       return value.get<std::string>();
@@ -38,19 +40,34 @@ std::string TextOf(const json& value) {
     case json::value_t::number_unsigned:
     case json::value_t::number_float:
       return NumberText(value);
-    case json::value_t::array: {
-      std::string joined;
-      for (std::size_t i = 0; i < value.size(); ++i) {
-        if (i > 0) joined += ',';
-        joined += TextOf(value[i]);
-      }
-      return joined;
-    }
     case json::value_t::object:
       return "[object Object]";
     default:
       return "";
   }
+}
+
+// Nested arrays are walked with a stack of our own: a reply nested deeper than the thread's
+// stack allows would otherwise crash the program.
+std::string TextOf(const json& value) {
+  if (!value.is_array()) return LeafText(value);
+  std::string joined;
+  std::vector<std::pair<const json*, std::size_t>> open{{&value, 0}};
+  while (!open.empty()) {
+    auto& [array, next] = open.back();
+    if (next == array->size()) {
+      open.pop_back();
+      continue;
+    }
+    if (next > 0) joined += ',';
+    const json& element = (*array)[next++];
+    if (element.is_array()) {
+      open.emplace_back(&element, 0);
+    } else {
+      joined += LeafText(element);
+    }
+  }
+  return joined;
 }
 
 const json* Member(const json* node, std::string_view name) {

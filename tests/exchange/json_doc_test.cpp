@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace velquo {
 namespace {
 
@@ -43,6 +45,14 @@ TEST(JsonDocTest, PathsAndTextValues) {
   EXPECT_EQ(doc.GetText(""), "a,7");
   ASSERT_TRUE(doc.Parse(R"({"status":"1"})"));
   EXPECT_EQ(doc.GetText("['status']"), "1");
+}
+
+TEST(JsonDocTest, ArraysNestedDeeperThanTheStackReadAsTheirElements) {
+  constexpr std::size_t kDepth = 1'000'000;
+  JsonDoc doc;
+  ASSERT_TRUE(
+      doc.Parse("[1," + std::string(kDepth, '[') + "2,[],3" + std::string(kDepth, ']') + "]"));
+  EXPECT_EQ(doc.GetText(""), "1,2,,3");
 }
 
 TEST(JsonDocTest, UnparsableTextLeavesNoDocument) {
