@@ -21,7 +21,7 @@ TEST_F(DeliveryE2eTest, ADraggedCardArrivesInTheChatFormatOfTheWindowItIsDropped
   const std::string content = "你好[强]，[微笑]再见";
   ASSERT_TRUE(MakeLibrary({{content, ""}}, {{app_}}));
   ASSERT_TRUE(StartVelquo());
-  for (const std::string& windowClass : {"TXGuiFoundation", "WeChatMainWndForPC"}) {
+  for (const std::string windowClass : {"TXGuiFoundation", "WeChatMainWndForPC"}) {
     SCOPED_TRACE(windowClass);
     ChatClient chat({.windowClass = windowClass, .geometry = {420, 150, 1020, 600}});
     ASSERT_TRUE(chat.WaitReady());

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 
 #include "exchange/desktop_dir.h"
@@ -175,7 +174,12 @@ TEST_F(WorkbookExchangeTest, ExportWritesTheLibraryAsAWorkbook) {
   EXPECT_EQ(dialog.title, "导出数据");
   EXPECT_EQ(dialog.filter, "Excel表格(*.xlsx)|*.xlsx");
   EXPECT_EQ(dialog.folder, DesktopDir().string() + "/");
-  EXPECT_TRUE(std::regex_match(dialog.proposedName, std::regex("话术列表_[0-9]{14}")))
+  // "话术列表_" and a 14-digit time stamp.
+  const std::string prefix = "话术列表_";
+  const std::string stamp =
+      dialog.proposedName.substr(std::min(prefix.size(), dialog.proposedName.size()));
+  EXPECT_TRUE(dialog.proposedName.starts_with(prefix) && stamp.size() == 14 &&
+              std::ranges::all_of(stamp, [](char c) { return c >= '0' && c <= '9'; }))
       << dialog.proposedName;
 
   const auto dump = nlohmann::json::parse(RunPythonTool("workbook_tool.py", {"dump", written}));
