@@ -256,11 +256,7 @@ void MainWindow::EditCard(int card) {
 
 std::optional<Phrase> MainWindow::PhraseOfCard(int card) const {
   if (card < 0 || card >= cards_->Count()) return std::nullopt;
-  const int id = cards_->PhraseIdAt(card);
-  for (Phrase& phrase : store_.Phrases()) {
-    if (phrase.id == id) return std::move(phrase);
-  }
-  return std::nullopt;
+  return cards_->PhraseAt(card);
 }
 
 // ---- Commands ----

@@ -21,12 +21,13 @@ PhraseCards::PhraseCards(const Palette& palette, QWidget* parent)
   SetItemSize(QSize(0, 60));
 }
 
-void PhraseCards::Fill(const std::vector<Phrase>& phrases, const IconFor& iconFor) {
+void PhraseCards::Fill(std::vector<Phrase> phrases, const IconFor& iconFor) {
   SetRedrawSuspended(true);
   Clear();
   decorated_ = -1;
   if (!HasTemplate()) SetTemplate(CardLayout());
-  for (const Phrase& phrase : phrases) {
+  phrases_ = std::move(phrases);
+  for (const Phrase& phrase : phrases_) {
     const int card = Append(phrase.id);
     phrase_card::Fill(*this, card, palette_, phrase.title, phrase.content, phrase.file, iconFor);
   }

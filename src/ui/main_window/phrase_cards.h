@@ -24,7 +24,7 @@ class PhraseCards : public CardList {
   PhraseCards(const Palette& palette, QWidget* parent = nullptr);
 
   // Rebuilds every card; no card is selected afterwards.
-  void Fill(const std::vector<Phrase>& phrases, const IconFor& iconFor);
+  void Fill(std::vector<Phrase> phrases, const IconFor& iconFor);
 
   // Hover decorations: the grip and the delete button take the place of the icon and the
   // count, which come back when the pointer leaves.
@@ -33,9 +33,12 @@ class PhraseCards : public CardList {
   int Decorated() const { return decorated_; }
 
   int PhraseIdAt(int card) const { return static_cast<int>(ItemData(card)); }
+  // The phrase a card shows, kept from the fill so gestures need not copy the library.
+  const Phrase& PhraseAt(int card) const { return phrases_.at(card); }
 
  private:
   Palette palette_;
+  std::vector<Phrase> phrases_;
   int decorated_ = -1;
   QPixmap savedIcon_;
   QString savedCount_;
