@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "common/serial_worker.h"
 #include "content/chat_format.h"
@@ -137,7 +136,7 @@ TargetRecord PasteDelivery::DropTargetAt(Point drop) {
   TargetRecord target = p_.targets.DropTargetAt(drop);
   for (int i = 0; i < kDropRetries && IsOwnWindow(target.window); ++i) {
     // No event tells when the X server has moved the restored main window away.
-    std::this_thread::sleep_for(kDropRetryStep);
+    p_.sleep(kDropRetryStep);
     target = p_.targets.DropTargetAt(drop);
   }
   return target;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,7 @@ class PasteDelivery {
     TargetApps& targets;
     const SwitchSettings& switches;
     SerialWorker& lane;
+    std::function<void(std::chrono::milliseconds)> sleep;  // on the lane
   };
 
   explicit PasteDelivery(Ports ports) : p_(ports) {}

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/serial_worker.h"
+#include "common/steady_clock.h"
 #include "content/chat_format.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_input_synth.h"
@@ -64,7 +65,8 @@ class PasteTest : public FakeDeskTest {
   TestClipboard clipboard_;
   FakeInputSynth input_;
   SerialWorker lane_;  // after everything its tasks use, so it stops first
-  PasteDelivery delivery_{{clipboard_, windows_, input_, shell_, ui_, targets_, switches_, lane_}};
+  PasteDelivery delivery_{
+      {clipboard_, windows_, input_, shell_, ui_, targets_, switches_, lane_, SleepFor}};
   WindowId wechat_ = 0;
   WindowId wechatInput_ = 0;
   WindowId qq_ = 0;
