@@ -47,7 +47,7 @@ struct InputAids::Parts {
         drag({switches, shell, desktop.Windows(), targets, *dragHook, *lastClickedHook,
               pointerTimer, followTimer},
              DragSeams()) {
-    paste.resumeSelectionMatching = [this] { selection.Resume(); };
+    paste.resumeSelectionMatching = [this] { drag.DropPasted(); };
   }
 
   DragInput::Seams DragSeams() {

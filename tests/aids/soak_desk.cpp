@@ -73,6 +73,7 @@ void DeskInput::KeyDown(int vk) {
   const WindowId focused = windows_.Focused();
   KeyPress press{0, vk, focused, std::nullopt};
   std::optional<std::string> copied;
+  bool fetched = false;
   {
     std::lock_guard lock(mutex_);
     if (vk == vk::kControl) ctrl_ = true;
@@ -83,8 +84,11 @@ void DeskInput::KeyDown(int vk) {
     }
     press.gesture = gesture_;
     presses_.push_back(press);
+    if (press.pasted) lastPaste_ = gesture_;
+    fetched = press.pasted && fetches_;
   }
-  if (press.pasted) clipboard_.MarkFetched();
+  if (press.pasted) pasted_.notify_all();
+  if (fetched) clipboard_.MarkFetched();
   if (copied) {
     ClipboardContent selection;
     selection.text = *copied;
@@ -119,9 +123,15 @@ void DeskInput::Select(WindowId top, std::optional<std::string> text) {
   selections_[top] = std::move(text);
 }
 
-void DeskInput::BeginGesture(int gesture) {
+void DeskInput::BeginGesture(int gesture, bool fetches) {
   std::lock_guard lock(mutex_);
   gesture_ = gesture;
+  fetches_ = fetches;
+}
+
+void DeskInput::WaitForPaste(int gesture) {
+  std::unique_lock lock(mutex_);
+  pasted_.wait(lock, [&] { return lastPaste_ >= gesture; });
 }
 
 std::vector<KeyPress> DeskInput::Presses() const {

@@ -59,17 +59,23 @@ class DeskInput : public InputSynth {
 
   // What Ctrl+C copies while `top` has the focus; none copies nothing.
   void Select(WindowId top, std::optional<std::string> text);
-  // Key events from now on belong to `gesture`; posted to the lane ahead of its work.
-  void BeginGesture(int gesture);
+  // Key events from now on belong to `gesture`; posted to the lane ahead of its work. Without
+  // `fetches` its paste lands where nothing takes it (outside any input box).
+  void BeginGesture(int gesture, bool fetches);
+  // Blocks until `gesture` has pressed Ctrl+V.
+  void WaitForPaste(int gesture);
   std::vector<KeyPress> Presses() const;
 
  private:
   FakeWindowSystem& windows_;
   FakeClipboard& clipboard_;
   mutable std::mutex mutex_;
+  std::condition_variable pasted_;
   Point pointer_;
   bool ctrl_ = false;
   int gesture_ = 0;
+  bool fetches_ = true;
+  int lastPaste_ = 0;  // the gesture that pressed Ctrl+V last
   std::map<WindowId, std::optional<std::string>> selections_;
   std::vector<KeyPress> presses_;
 };

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <random>
 #include <string>
@@ -56,7 +57,8 @@ struct App {
 struct Figures {
   int doubleClicks = 0, drops = 0, matchClicks = 0, ownDrops = 0;
   int found = 0, noMatch = 0, blank = 0, uncopied = 0;
-  int offers = 0;  // deliveries into an application not in the list
+  int offers = 0;       // deliveries into an application not in the list
+  int missedDrops = 0;  // drops onto a transcript, each followed by a drag while it pastes
   int Deliveries() const { return doubleClicks + drops + matchClicks; }
 };
 
@@ -87,7 +89,7 @@ class SoakTest : public FakeDeskTest {
       if (message == MainMessage::InstallLastClickedHook) drag_.InstallLastClickedHook();
       if (message == MainMessage::ShowMatches) ShowMatches();
     });
-    paste_.resumeSelectionMatching = [this] { selection_.Resume(); };
+    paste_.resumeSelectionMatching = [this] { drag_.DropPasted(); };
     selection_.SetEnabled(true);
     switches_.doubleClickInput = true;
     drag_.InstallLastClickedHook();
@@ -144,11 +146,11 @@ class SoakTest : public FakeDeskTest {
   }
 
   // Opens a gesture: its lane work and its keys are told apart from the others' by a marker.
-  int Begin(soak::Expected expected) {
+  int Begin(soak::Expected expected, bool fetched = true) {
     watchdog_.Step(expected.what);
     expected_.push_back(std::move(expected));
     const int gesture = static_cast<int>(expected_.size());
-    lane_.Post([this, gesture] { input_.BeginGesture(gesture); });
+    lane_.Post([this, gesture, fetched] { input_.BeginGesture(gesture, fetched); });
     return gesture;
   }
 
@@ -204,6 +206,41 @@ class SoakTest : public FakeDeskTest {
       expected.paste = Payload(phrase, *app);
     }
     Begin(std::move(expected));
+    DragTo(phrase, app ? PointIn(windows_.FrameRect(app->input).value())
+                       : Point{kMainRect.left + 100, kMainRect.top + 300});
+    ++(app ? figures_.drops : figures_.ownDrops);
+    if (app && !app->cmd) ++figures_.offers;
+  }
+
+  // A drop onto a chat's transcript, where nothing takes the paste: seeing nothing arrive,
+  // the agent drags the phrase again at once, and is still dragging when the first paste
+  // stops waiting for the fetch (half a second of real time, so this is rare).
+  void MissedDropThenRetry() {
+    const App& app = apps_[Random(2)];  // WeChat or QQ, which have post-actions
+    const auto [card, phrase] = library_.PickCard(rng_);
+    AgentTurn();
+    // No post-action: the agent took the focus away before the wait ended.
+    const int missed = Begin({Name("drop onto the transcript", phrase, &app),
+                              app.top,
+                              {vk::kControl, vk::kV},
+                              Payload(phrase, app)},
+                             false);
+    DragTo(phrase, PointIn(windows_.FrameRect(app.transcript).value()));
+    watchdog_.Step(expected_.back().what + ": its Ctrl+V");
+    input_.WaitForPaste(missed);
+    Begin({Name("drag after a missed drop", phrase, &app), app.top, PasteKeys(app),
+           Payload(phrase, app)});
+    DragTo(phrase, PointIn(windows_.FrameRect(app.input).value()), [this] {
+      AwaitLane(expected_.back().what + ": the missed drop's paste");
+      ui_.RunPending();
+    });
+    figures_.drops += 2;
+    ++figures_.missedDrops;
+  }
+
+  // Drags `phrase` from a card and drops it at `drop`; `meanwhile` runs before the release.
+  void DragTo(const PhraseToDeliver& phrase, Point drop,
+              const std::function<void()>& meanwhile = {}) {
     drag_.ListHovered(true);
     const Point grip{kListOrigin.x + Random(DragInput::kDragZone), kListOrigin.y + 40};
     windows_.SetCursorPos(grip);
@@ -212,20 +249,17 @@ class SoakTest : public FakeDeskTest {
     drag_.PressOnRow(phrase, grip.x - kListOrigin.x);
     ASSERT_TRUE(drag_.Dragging());
     if (Chance(50)) drag_.ListHovered(false);  // the list is hidden behind the card
-    const Point drop = app ? PointIn(windows_.FrameRect(app->input).value())
-                           : Point{kMainRect.left + 100, kMainRect.top + 300};
     for (int step = 1; step <= 3; ++step) {
       windows_.SetCursorPos(
           {grip.x + (drop.x - grip.x) * step / 3, grip.y + (drop.y - grip.y) * step / 3});
       followTimer_.Tick();
       ui_.RunPending();  // the UI thread goes on serving what workers post
     }
+    if (meanwhile) meanwhile();
     ASSERT_FALSE(selectionHook_.Installed())
         << expected_.back().what << ": word-selection matching came back during the drag";
     Mouse(Kind::LeftUp, drop);
     ASSERT_FALSE(drag_.Dragging());
-    ++(app ? figures_.drops : figures_.ownDrops);
-    if (app && !app->cmd) ++figures_.offers;
   }
 
   enum class Selection { Token, Word, Unknown, Blank, NotCopied };
@@ -431,7 +465,9 @@ TEST_F(SoakTest, EveryPasteCarriesTheChosenPhraseToTheMeantWindow) {
   while (figures_.Deliveries() < deliveries && !HasFailure()) {
     ++round_;
     const int r = Random(100);
-    if (r < 30) {
+    if (round_ % 2000 == 1000) {
+      MissedDropThenRetry();
+    } else if (r < 30) {
       DoubleClick();
     } else if (r < 60) {
       Drag();
@@ -452,13 +488,14 @@ TEST_F(SoakTest, EveryPasteCarriesTheChosenPhraseToTheMeantWindow) {
   const SoakLibrary::Counts edits = library_.EditCounts();
   std::printf(
       "soak: %d rounds in %.1f s; deliveries: %d double-click, %d drop, %d match click "
-      "(+%d drops onto our own window); searches: %d found, %d no match, %d blank, %d not "
+      "(+%d drops onto our own window; %d onto a transcript and again); searches: %d found, %d no "
+      "match, %d blank, %d not "
       "copied; edits: %d phrase adds, %d phrase changes, %d phrase deletes, %d category adds, "
       "%d renames, %d category deletes, %d category switches\n",
       round_, seconds, figures_.doubleClicks, figures_.drops, figures_.matchClicks,
-      figures_.ownDrops, figures_.found, figures_.noMatch, figures_.blank, figures_.uncopied,
-      edits.phraseAdds, edits.phraseChanges, edits.phraseDeletes, edits.categoryAdds,
-      edits.categoryRenames, edits.categoryDeletes, edits.categorySwitches);
+      figures_.ownDrops, figures_.missedDrops, figures_.found, figures_.noMatch, figures_.blank,
+      figures_.uncopied, edits.phraseAdds, edits.phraseChanges, edits.phraseDeletes,
+      edits.categoryAdds, edits.categoryRenames, edits.categoryDeletes, edits.categorySwitches);
   // A delivery to an application not in the list offers to add it (dismissed here).
   EXPECT_EQ(shell_.Messages().size(), static_cast<std::size_t>(figures_.offers));
   int errors = 0;
