@@ -18,7 +18,6 @@
 #include "aids/soak_desk.h"
 #include "aids/soak_library.h"
 #include "common/serial_worker.h"
-#include "content/chat_format.h"
 #include "delivery/keys.h"
 #include "delivery/paste.h"
 #include "platform/fake/fake_key_watcher.h"
