@@ -7,6 +7,7 @@
 
 #include "aids/selection_matcher.h"
 #include "common/serial_worker.h"
+#include "common/steady_clock.h"
 #include "delivery/switch_settings.h"
 #include "delivery/target_apps.h"
 #include "platform/fake/fake_clipboard.h"
@@ -61,7 +62,7 @@ struct Desktop {
   PhraseSearch search{store, shell, ui};
   SerialWorker lane;
   SelectionMatcher matcher{{switches, hook, keys, apps, windows, clipboard, input, search, shell,
-                            lane, [] { return std::int64_t{0}; }}};
+                            lane, [] { return std::int64_t{0}; }, SleepFor}};
 };
 
 // Alternates a press and a release; neither starts a copy, so only the hook's own work counts.

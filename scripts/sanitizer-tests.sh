@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The unit and UI tests once more under AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# threaded tests (serial worker, store, delivery, selection and docking) under ThreadSanitizer,
-# each in a build of its own that holds only those tests. Any finding ends its test as a failure.
+# threaded tests (serial worker, store, delivery, selection and docking, and the delivery soak
+# with fewer rounds) under ThreadSanitizer, each in a build of its own that holds only those
+# tests. Any finding ends its test as a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)

@@ -83,6 +83,10 @@ void DragInput::OnDragEvent(const MouseEvent& event) {
   if (s_.deliverOnDrop) s_.deliverOnDrop(drop, phrase);
 }
 
+void DragInput::DropPasted() {
+  if (!dragging_ && p_.switches.selectionMatching && s_.resumeSelection) s_.resumeSelection();
+}
+
 void DragInput::DoubleClickOnRow(int card, const PhraseToDeliver& phrase) {
   if (p_.switches.doubleClickInput) {
     if (s_.deliverFromList) s_.deliverFromList(phrase);

@@ -53,6 +53,10 @@ class DragInput {
   void DoubleClickOnRow(int card, const PhraseToDeliver& phrase);
   void ListHovered(bool inside);
 
+  // The paste that a drop started has ended (UI thread): word-selection matching, suspended by
+  // the drag, comes back, unless a new drag has begun meanwhile, whose own paste brings it.
+  void DropPasted();
+
   // Last-clicked hook: installed on MainMessage::InstallLastClickedHook and when the pointer
   // leaves the list; both hooks removed at exit.
   void InstallLastClickedHook();

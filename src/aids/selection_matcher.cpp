@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "common/scope_exit.h"
 #include "common/serial_worker.h"
@@ -101,7 +100,7 @@ void SelectionMatcher::OnMouse(const MouseEvent& event) {
 }
 
 void SelectionMatcher::CopyAndSearch() {
-  std::this_thread::sleep_for(kSelectionSettle);
+  p_.sleep(kSelectionSettle);
   std::string saved = p_.clipboard.Text().value_or("");
   if (!saved.empty()) TextToClipboard(p_.clipboard, "");
   // The agent's text comes back however the copy or the search ends.

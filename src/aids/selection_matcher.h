@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,7 +36,8 @@ class SelectionMatcher {
     PhraseSearch& search;
     Shell& shell;
     SerialWorker& lane;  // shared with paste delivery: a copy never interleaves with a paste
-    std::function<std::int64_t()> now;  // steady milliseconds
+    std::function<std::int64_t()> now;                     // steady milliseconds
+    std::function<void(std::chrono::milliseconds)> sleep;  // on the lane
   };
 
   explicit SelectionMatcher(Ports ports);

@@ -38,15 +38,16 @@ struct InputAids::Parts {
         dragHook(desktop.NewMouseHook()),
         targets(desktop.Windows(), desktop.Processes(), store, ui, shell),
         search(store, shell, ui),
-        paste({clipboard, desktop.Windows(), desktop.Input(), shell, ui, targets, switches, lane}),
+        paste({clipboard, desktop.Windows(), desktop.Input(), shell, ui, targets, switches, lane,
+               SleepFor}),
         selection({switches, *selectionHook, desktop.Keys(), targets, desktop.Windows(), clipboard,
-                   desktop.Input(), search, shell, lane, SteadyMillis}),
+                   desktop.Input(), search, shell, lane, SteadyMillis, SleepFor}),
         docking({switches, desktop.WindowEvents(), desktop.Windows(), targets, store, shell,
                  dockWorker}),
         drag({switches, shell, desktop.Windows(), targets, *dragHook, *lastClickedHook,
               pointerTimer, followTimer},
              DragSeams()) {
-    paste.resumeSelectionMatching = [this] { selection.Resume(); };
+    paste.resumeSelectionMatching = [this] { drag.DropPasted(); };
   }
 
   DragInput::Seams DragSeams() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "common/serial_worker.h"
 #include "content/chat_format.h"
@@ -55,14 +54,18 @@ bool PasteDelivery::PrepareClipboard(std::string_view text, std::string_view fil
 void PasteDelivery::DeliverFromList(const PhraseToDeliver& phrase) {
   TargetRecord target = p_.targets.LastClicked();
   p_.lane.Post([this, phrase, target] {
-    if (PasteByKeyboard(phrase, target)) AfterPaste(target, true);
+    if (std::optional<bool> focused = PasteByKeyboard(phrase, target)) {
+      AfterPaste(target, true, *focused);
+    }
   });
 }
 
 void PasteDelivery::DeliverFromMatches(const PhraseToDeliver& phrase) {
   TargetRecord target = p_.targets.SelectionSource();
   p_.lane.Post([this, phrase, target] {
-    if (PasteByKeyboard(phrase, target)) AfterPaste(target, false);
+    if (std::optional<bool> focused = PasteByKeyboard(phrase, target)) {
+      AfterPaste(target, false, *focused);
+    }
     p_.shell.HideMatchWindow();
   });
 }
@@ -72,6 +75,7 @@ void PasteDelivery::DeliverOnDrop(Point drop, const PhraseToDeliver& phrase) {
     TargetRecord target = DropTargetAt(drop);
     // A drop back onto our own windows pastes nothing: the agent let go where it started.
     bool pasted = !IsOwnWindow(target.window) && Prepare(phrase, target.className);
+    bool focused = false;
     if (pasted) {
       p_.input.MovePointer(drop);
       p_.input.LeftDown();
@@ -79,22 +83,22 @@ void PasteDelivery::DeliverOnDrop(Point drop, const PhraseToDeliver& phrase) {
       // The click places the caret, but the window manager hands the focus over on its own
       // time, and keys sent before would go to the window that had it (our own, pressed at the
       // start of the drag).
-      if (!p_.windows.WaitUntilActive(target.window, kFocusWait) &&
-          p_.targets.Activate(p_.windows.RootOwner(target.window))) {
-        p_.windows.WaitUntilActive(target.window, kFocusWait);
+      focused = p_.windows.WaitUntilActive(target.window, kFocusWait);
+      if (!focused && p_.targets.Activate(p_.windows.RootOwner(target.window))) {
+        focused = p_.windows.WaitUntilActive(target.window, kFocusWait);
       }
       PressWithCtrl(p_.input, vk::kV);
     }
     // The drag removed both hooks; they come back whether or not anything was pasted.
     p_.ui.PostMessage(MainMessage::InstallLastClickedHook);
-    if (pasted) AfterPaste(target, true);
+    if (pasted) AfterPaste(target, true, focused);
     if (p_.switches.selectionMatching && resumeSelectionMatching) {
       p_.ui.Post(resumeSelectionMatching);
     }
   });
 }
 
-void PasteDelivery::AfterPaste(const TargetRecord& target, bool offer) {
+void PasteDelivery::AfterPaste(const TargetRecord& target, bool offer, bool focused) {
   if (offer && p_.targets.CountKnown(target.fileName) < 1) {
     // No pause before the box: the keys are already queued to the target, and the clipboard
     // keeps answering its fetch while the box is open.
@@ -111,6 +115,9 @@ void PasteDelivery::AfterPaste(const TargetRecord& target, bool offer) {
   // The target fetches the pasted content from us after it sees Ctrl+V; a key sent before
   // that could send the message without it. Past the bound, go ahead anyway.
   p_.clipboard.WaitUntilFetched(kFetchWait);
+  // Unless the agent has turned to another window meanwhile: the keys would land there, and
+  // an Enter would send whatever is typed in it.
+  if (focused && !p_.windows.WaitUntilActive(target.window, 0ms)) return;
   ReplayCombo(p_.input, cmd);
 }
 
@@ -121,23 +128,24 @@ bool PasteDelivery::Prepare(const PhraseToDeliver& phrase, std::string_view targ
   return false;
 }
 
-bool PasteDelivery::PasteByKeyboard(const PhraseToDeliver& phrase, const TargetRecord& target) {
+std::optional<bool> PasteDelivery::PasteByKeyboard(const PhraseToDeliver& phrase,
+                                                   const TargetRecord& target) {
   if (!p_.targets.Activate(target.window)) {
     // Keys now would go to whatever window has the focus.
     p_.shell.ShowToast(notice::kError, kTargetGone);
-    return false;
+    return std::nullopt;
   }
-  if (!Prepare(phrase, target.className)) return false;
-  p_.windows.WaitUntilActive(target.window, kFocusWait);
+  if (!Prepare(phrase, target.className)) return std::nullopt;
+  const bool focused = p_.windows.WaitUntilActive(target.window, kFocusWait);
   PressWithCtrl(p_.input, vk::kV);
-  return true;
+  return focused;
 }
 
 TargetRecord PasteDelivery::DropTargetAt(Point drop) {
   TargetRecord target = p_.targets.DropTargetAt(drop);
   for (int i = 0; i < kDropRetries && IsOwnWindow(target.window); ++i) {
     // No event tells when the X server has moved the restored main window away.
-    std::this_thread::sleep_for(kDropRetryStep);
+    p_.sleep(kDropRetryStep);
     target = p_.targets.DropTargetAt(drop);
   }
   return target;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,12 +43,13 @@ class PasteDelivery {
     TargetApps& targets;
     const SwitchSettings& switches;
     SerialWorker& lane;
+    std::function<void(std::chrono::milliseconds)> sleep;  // on the lane
   };
 
   explicit PasteDelivery(Ports ports) : p_(ports) {}
 
   // Called on the UI thread after a drop has been pasted, when word-selection matching is
-  // on: reinstalls its hook, which a drag suspended.
+  // on, to bring back its hook, which the drag suspended (DragInput::DropPasted).
   std::function<void()> resumeSelectionMatching;
 
   // The clipboard step of every gesture. `files` is "\r\n" + the file column. False when the
@@ -64,14 +67,16 @@ class PasteDelivery {
   void DeliverOnDrop(Point drop, const PhraseToDeliver& phrase);
 
   // After Ctrl+V (on the lane): the registration offer when `offer` and the application is
-  // not listed, otherwise the post-action when the switch is on.
-  void AfterPaste(const TargetRecord& target, bool offer);
+  // not listed, otherwise the post-action when the switch is on. `focused`: the target was
+  // seen to have the keyboard focus at Ctrl+V.
+  void AfterPaste(const TargetRecord& target, bool offer, bool focused);
 
  private:
   // PrepareClipboard for a phrase, telling the agent when the clipboard could not be taken.
   bool Prepare(const PhraseToDeliver& phrase, std::string_view targetClass);
-  // Focuses the target and pastes there; false (with a notice) when nothing was pasted.
-  bool PasteByKeyboard(const PhraseToDeliver& phrase, const TargetRecord& target);
+  // Focuses the target and pastes there: whether it was seen to have the focus at Ctrl+V;
+  // nothing (with a notice) when nothing was pasted.
+  std::optional<bool> PasteByKeyboard(const PhraseToDeliver& phrase, const TargetRecord& target);
   TargetRecord DropTargetAt(Point drop);
   // Whether `w` belongs to one of the program's own top-level windows.
   bool IsOwnWindow(WindowId w);

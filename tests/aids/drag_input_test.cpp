@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/fake_desk_test.h"
 #include "content/markup.h"
 #include "platform/fake/fake_mouse_hook.h"
 #include "platform/fake/fake_timer.h"
+#include "support/fake_desk_test.h"
 
 namespace velquo {
 namespace {
@@ -164,6 +164,25 @@ TEST_F(DragInputTest, ADragSuspendsSelectionMatchingOnlyWhenItIsOn) {
     if (matching) expected.insert(expected.begin(), "suspend");
     EXPECT_EQ(log_, expected) << matching;
   }
+}
+
+TEST_F(DragInputTest, APasteEndingDuringTheNextDragLeavesMatchingSuspendedUntilThatDragsPaste) {
+  switches_.selectionMatching = true;
+  input_.PressOnRow(phrase_, 10);
+  dragHook_.Fire({MouseEvent::Kind::LeftUp, {700, 700}});
+  // The agent drags again while the first drop is still being pasted.
+  input_.PressOnRow(phrase_, 10);
+  input_.DropPasted();
+  EXPECT_EQ(log_, (std::vector<std::string>{"suspend", "drop", "suspend"}));
+
+  dragHook_.Fire({MouseEvent::Kind::LeftUp, {700, 700}});
+  input_.DropPasted();
+  EXPECT_EQ(log_, (std::vector<std::string>{"suspend", "drop", "suspend", "drop", "resume"}));
+
+  // With matching switched off meanwhile, nothing comes back.
+  switches_.selectionMatching = false;
+  input_.DropPasted();
+  EXPECT_EQ(log_.size(), 5u);
 }
 
 // A desktop that refuses a global hook.

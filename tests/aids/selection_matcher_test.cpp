@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 
 #include "common/serial_worker.h"
@@ -76,7 +77,8 @@ class SelectionMatcherTest : public FakeDeskTest {
             search,
             shell_,
             lane_,
-            [this] { return now_; }};
+            [this] { return now_; },
+            [this](std::chrono::milliseconds pause) { slept_ += pause; }};
   }
 
   // A press at `from` and a release at `to`, as the hook sees them; then every copy it
@@ -93,7 +95,8 @@ class SelectionMatcherTest : public FakeDeskTest {
   FakeKeyWatcher keys_;
   PhraseSearch search_{store_, shell_, ui_};
   std::int64_t now_ = 1'000'000;
-  SerialWorker lane_;  // after everything its tasks use, so it stops first
+  std::chrono::milliseconds slept_{0};  // by the lane, read after WaitIdle
+  SerialWorker lane_;                   // after everything its tasks use, so it stops first
   SelectionMatcher matcher_{Ports(search_)};
   WindowId chat_ = 0;
   WindowId editor_ = 0;
@@ -249,6 +252,8 @@ TEST_F(SelectionMatcherTest, TheCopiedSelectionIsSearchedAndTheAgentsTextComesBa
   Drag({100, 100}, {300, 100});
 
   EXPECT_EQ(input_.Events(), kCtrlC);
+  // The application is given time to finish the selection before the copy.
+  EXPECT_EQ(slept_, std::chrono::milliseconds(80));
   EXPECT_EQ(search_.Results()->keyword, "蓝鲸退款");
   EXPECT_EQ(search_.Results()->Count(), 1);
   EXPECT_EQ(ui_.Messages(), std::vector<MainMessage>{MainMessage::ShowMatches});

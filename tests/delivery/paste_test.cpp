@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/serial_worker.h"
+#include "common/steady_clock.h"
 #include "content/chat_format.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_input_synth.h"
@@ -17,14 +18,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A clipboard that can refuse the chat formats alone, as when the conversion fails.
+// A clipboard that can refuse the chat formats alone, as when the conversion fails, and lets
+// the agent act while delivery waits for the target to fetch the paste.
 class TestClipboard : public FakeClipboard {
  public:
   bool Set(const ClipboardContent& content) override {
     if (refuseChatFormats && !content.formats.empty()) return false;
     return FakeClipboard::Set(content);
   }
+  bool WaitUntilFetched(std::chrono::milliseconds timeout) override {
+    if (whileWaitingForFetch) whileWaitingForFetch();
+    return FakeClipboard::WaitUntilFetched(timeout);
+  }
   std::atomic<bool> refuseChatFormats{false};
+  std::function<void()> whileWaitingForFetch;  // set before a delivery starts
 };
 
 const std::vector<InputEvent> kCtrlV = {InputEvent::Down(17), InputEvent::Down(86),
@@ -64,7 +71,8 @@ class PasteTest : public FakeDeskTest {
   TestClipboard clipboard_;
   FakeInputSynth input_;
   SerialWorker lane_;  // after everything its tasks use, so it stops first
-  PasteDelivery delivery_{{clipboard_, windows_, input_, shell_, ui_, targets_, switches_, lane_}};
+  PasteDelivery delivery_{
+      {clipboard_, windows_, input_, shell_, ui_, targets_, switches_, lane_, SleepFor}};
   WindowId wechat_ = 0;
   WindowId wechatInput_ = 0;
   WindowId qq_ = 0;
@@ -318,6 +326,22 @@ TEST_F(PasteTest, ThePostActionWaitsForTheTargetToFetchThePaste) {
   delivery_.DeliverFromList({"你好", ""});
   Finish();
   EXPECT_EQ(input_.Events(), Join({kCtrlV, kEnter}));
+}
+
+TEST_F(PasteTest, NoPostActionGoesToAWindowTheAgentTurnedToWhileTheTargetDidNotFetch) {
+  store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "回车键");
+  ASSERT_TRUE(targets_.RecordLastClicked(wechat_));
+  // The agent clicks into another window while the paste waits.
+  clipboard_.whileWaitingForFetch = [this] { windows_.SetFocused(editor_); };
+
+  delivery_.DeliverFromList({"你好", ""});
+  Finish();
+  EXPECT_EQ(input_.Events(), kCtrlV);
+
+  input_.Clear();
+  delivery_.DeliverOnDrop({300, 500}, {"你好", ""});
+  Finish();
+  EXPECT_EQ(input_.Events().size(), 7u);  // the click at the drop point and Ctrl+V only
 }
 
 TEST_F(PasteTest, ASecondDeliveryWaitsForTheFirstInsteadOfInterleavingItsKeys) {

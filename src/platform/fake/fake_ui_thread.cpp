@@ -10,6 +10,12 @@ void FakeUiThread::Post(std::function<void()> task) {
 void FakeUiThread::PostMessage(MainMessage message) {
   std::lock_guard lock(mutex_);
   messages_.push_back(message);
+  if (handler_) tasks_.push_back([handler = handler_, message] { handler(message); });
+}
+
+void FakeUiThread::DispatchMessagesTo(std::function<void(MainMessage)> handler) {
+  std::lock_guard lock(mutex_);
+  handler_ = std::move(handler);
 }
 
 int FakeUiThread::RunPending() {

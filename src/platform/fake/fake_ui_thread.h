@@ -17,6 +17,10 @@ class FakeUiThread : public UiThread {
   void PostMessage(MainMessage message) override;
   bool IsUiThread() const override { return std::this_thread::get_id() == owner_; }
 
+  // From now on every posted message also queues a task that hands it to `handler`, as the
+  // main window dispatches its messages.
+  void DispatchMessagesTo(std::function<void(MainMessage)> handler);
+
   // Runs every queued task (including tasks those tasks post); returns how many ran.
   int RunPending();
   std::vector<MainMessage> Messages() const;
@@ -26,6 +30,7 @@ class FakeUiThread : public UiThread {
   mutable std::mutex mutex_;
   std::deque<std::function<void()>> tasks_;
   std::vector<MainMessage> messages_;
+  std::function<void(MainMessage)> handler_;
 };
 
 }  // namespace velquo

@@ -147,4 +147,9 @@ std::vector<WindowId> FakeWindowSystem::Activations() const {
   return activations_;
 }
 
+WindowId FakeWindowSystem::Focused() const {
+  std::lock_guard lock(mutex_);
+  return focused_;
+}
+
 }  // namespace velquo

@@ -48,6 +48,8 @@ class FakeWindowSystem : public WindowSystem {
 
   // What happened.
   std::vector<WindowId> Activations() const;
+  // The top-level window with the keyboard focus; 0 for none.
+  WindowId Focused() const;
 
  private:
   const Window* Find(WindowId w) const;   // with mutex_ held
