@@ -16,9 +16,9 @@
 
 #include "content/icon_cache.h"
 #include "platform/fake/fake_clipboard.h"
-#include "platform/fake/fake_icon_source.h"
 #include "platform/fake/fake_shell.h"
 #include "platform/fake/fake_window_system.h"
+#include "platform/qt/qt_icon_source.h"
 #include "store/phrase_store.h"
 #include "ui/editor_window/attachment_list.h"
 #include "ui/editor_window/edit_window.h"
@@ -91,7 +91,7 @@ class EditorSaveFailureTest : public QObject {
   FakeShell shell_;
   FakeClipboard clipboard_;
   FakeWindowSystem windows_;
-  FakeIconSource iconSource_;
+  QtIconSource iconSource_;
   std::unique_ptr<IconCache> icons_;
   AutofillFlag autofill_;
   int saved_ = 0;
