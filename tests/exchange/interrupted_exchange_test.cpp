@@ -157,7 +157,7 @@ TEST_F(InterruptedExchangeTest, AKilledOverwriteImportLeavesTheOldOrTheNewLibrar
   {
     PhraseStore store;
     ASSERT_TRUE(store.StartUp(dataDir_));
-    ASSERT_TRUE(store.ImportLibrary(Rows("旧", kPhrases / 4), ImportMode::Append));
+    ASSERT_TRUE(store.ImportLibrary(Rows("旧", kPhrases / 2), ImportMode::Append));
     store.AddTargetApp("WeChat.exe", "/opt/wechat/WeChat.exe", "回车键");
   }
   const std::string workbook = (root_.path() / "新.xlsx").string();
@@ -207,7 +207,8 @@ TEST_F(InterruptedExchangeTest, AKilledOverwriteImportLeavesTheOldOrTheNewLibrar
   std::cout << kKills << " kills over a " << std::chrono::duration<double>(*run).count()
             << " s import: " << killed << " before its end, " << midTransaction
             << " inside a write; " << old << " left the old library, " << kKills - old
-            << " the new one; " << leftovers << " unplayed journals left\n";
+            << " the new one; " << midTransaction - leftovers << " journals played back, "
+            << leftovers << " unplayed ones left\n";
 }
 
 TEST_F(InterruptedExchangeTest, AKilledExportLeavesTheOldOrTheNewWorkbook) {
