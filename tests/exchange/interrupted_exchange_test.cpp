@@ -34,8 +34,13 @@ using Clock = std::chrono::steady_clock;
 using testing::ReadFile;
 using testing::WriteFile;
 
-// Enough to land kills all through a run while the loop stays within seconds.
+// Enough to land kills all through a run while the loop stays within seconds. Under the
+// sanitizers every run is several times slower, and their pass is there for memory errors.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kKills = 12;
+#else
 constexpr int kKills = 40;
+#endif
 constexpr int kPhrases = 4000;
 
 std::vector<ImportRow> Rows(const std::string& tag, int count) {
@@ -127,20 +132,45 @@ class InterruptedExchangeTest : public ::testing::Test {
     return Clock::now() - start;
   }
 
-  // The i-th of kKills delays: one at random in each of kKills equal slices of 1.2 × `run`, so
-  // the kills cover the whole run evenly and a few come after its end.
-  Clock::duration Delay(int i, Clock::duration run) {
-    const double at = (i + std::uniform_real_distribution<double>(0, 1)(random_)) / kKills;
-    return std::chrono::duration_cast<Clock::duration>(run * 1.2 * at);
+  // Runs the command to its end; how long it went on after `mark` appeared, or nullopt when it
+  // failed or ended before.
+  std::optional<Clock::duration> TimeAfter(const std::vector<std::string>& args,
+                                           const fs::path& mark) {
+    const pid_t child = testing::StartProgram(Command(args), options_);
+    int status = 0;
+    if (!Appears(child, mark, &status)) return std::nullopt;
+    const Clock::time_point start = Clock::now();
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return Clock::now() - start;
   }
 
-  // Starts the command and kills it after `delay`; true when the kill came before its end.
-  bool KillAfter(const std::vector<std::string>& args, Clock::duration delay) {
+  // Waits until `mark` exists (true) or the child has ended (false, reaped, `status` set).
+  static bool Appears(pid_t child, const fs::path& mark, int* status) {
+    while (!fs::exists(mark)) {
+      if (waitpid(child, status, WNOHANG) == child) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+  }
+
+  // The i-th of `count` delays: one at random in each of `count` equal slices of 1.2 × `span`,
+  // so the kills cover the span evenly and a few come after its end.
+  Clock::duration Delay(int i, int count, Clock::duration span) {
+    const double at = (i + std::uniform_real_distribution<double>(0, 1)(random_)) / count;
+    return std::chrono::duration_cast<Clock::duration>(span * 1.2 * at);
+  }
+
+  // Starts the command and kills it `delay` later, counted from the appearance of `mark` when
+  // one is given; true when the kill came before its end.
+  bool KillAfter(const std::vector<std::string>& args, Clock::duration delay,
+                 const fs::path& mark = {}) {
     const pid_t child = testing::StartProgram(Command(args), options_);
     EXPECT_GT(child, 0);
+    int status = 0;
+    if (!mark.empty() && !Appears(child, mark, &status)) return false;
     std::this_thread::sleep_for(delay);
     kill(child, SIGKILL);
-    int status = 0;
     waitpid(child, &status, 0);
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
@@ -167,18 +197,25 @@ TEST_F(InterruptedExchangeTest, AKilledOverwriteImportLeavesTheOldOrTheNewLibrar
   const std::string before = LibraryContent(dataFile_);
 
   const std::vector<std::string> import = {"import", workbook, "--mode", "overwrite"};
+  const fs::path journal = dataDir_ / "data-journal";
   const std::optional<Clock::duration> run = TimedRun(import);
   ASSERT_TRUE(run);
   const std::string after = LibraryContent(dataFile_);
   ASSERT_NE(after, before);
+  // The writing is the short end of a run that mostly reads the workbook: half the kills are
+  // spread over the whole run, half over the writing, from the journal's first appearance on.
+  WriteFile(dataFile_, oldFile);
+  const std::optional<Clock::duration> writing = TimeAfter(import, journal);
+  ASSERT_TRUE(writing);
+  ASSERT_EQ(LibraryContent(dataFile_), after);
 
-  const fs::path journal = dataDir_ / "data-journal";
   int killed = 0, midTransaction = 0, old = 0, leftovers = 0;
   for (int i = 0; i < kKills; ++i) {
     fs::remove(journal);
     WriteFile(dataFile_, oldFile);
-    const Clock::duration delay = Delay(i, *run);
-    killed += KillAfter(import, delay);
+    const bool inWriting = i % 2 == 1;
+    const Clock::duration delay = Delay(i / 2, kKills / 2, inWriting ? *writing : *run);
+    killed += KillAfter(import, delay, inWriting ? journal : fs::path());
     // A journal left behind is a write cut off in the middle; the next open undoes it.
     midTransaction += fs::exists(journal);
     const std::string content = LibraryContent(dataFile_);
@@ -204,8 +241,9 @@ TEST_F(InterruptedExchangeTest, AKilledOverwriteImportLeavesTheOldOrTheNewLibrar
   KillAfter(import, *run / 2);
   ASSERT_TRUE(TimedRun(import));
   EXPECT_EQ(LibraryContent(dataFile_), after);
-  std::cout << kKills << " kills over a " << std::chrono::duration<double>(*run).count()
-            << " s import: " << killed << " before its end, " << midTransaction
+  std::cout << kKills << " kills, half over a " << std::chrono::duration<double>(*run).count()
+            << " s import, half over its " << std::chrono::duration<double>(*writing).count()
+            << " s of writing: " << killed << " before its end, " << midTransaction
             << " inside a write; " << old << " left the old library, " << kKills - old
             << " the new one; " << midTransaction - leftovers << " journals played back, "
             << leftovers << " unplayed ones left\n";
@@ -232,7 +270,7 @@ TEST_F(InterruptedExchangeTest, AKilledExportLeavesTheOldOrTheNewWorkbook) {
   int killed = 0, old = 0, leftovers = 0;
   for (int i = 0; i < kKills; ++i) {
     WriteFile(target, oldBytes);
-    const Clock::duration delay = Delay(i, *run);
+    const Clock::duration delay = Delay(i, kKills, *run);
     killed += KillAfter(exportTo, delay);
     const std::string bytes = ReadFile(target);
     old += bytes == oldBytes;
