@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "content/ico_image.h"
@@ -14,6 +13,8 @@ namespace velquo {
 namespace {
 
 constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
+// A 32 × 32 PNG takes a few kilobytes at most; a larger file is no entry of ours.
+constexpr std::size_t kMaxEntryBytes = 64 * 1024;
 
 // A name no other writer, in this process or another, uses at the same time.
 std::filesystem::path TemporaryName(const std::filesystem::path& folder) {
@@ -40,7 +41,13 @@ std::filesystem::path IconCache::CacheFile(std::string_view fileName) const {
 std::string IconCache::CachedIcon(std::string_view fileName) const {
   std::ifstream in(CacheFile(fileName), std::ios::binary);
   if (!in) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes(kMaxEntryBytes + 1, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  // An entry cut short by a crash, overwritten or of another size counts as a miss, so the
+  // next store replaces it; an oversized file is not even read whole.
+  if (bytes.size() > kMaxEntryBytes || !source_.DecodePng(bytes)) return {};
+  return bytes;
 }
 
 std::string IconCache::ExtractFileIcon(const std::string& path) {
@@ -50,7 +57,7 @@ std::string IconCache::ExtractFileIcon(const std::string& path) {
 void IconCache::StoreIcon(std::string_view fileName, std::string_view icon) {
   std::filesystem::path target = CacheFile(fileName);
   std::error_code error;
-  if (std::filesystem::exists(target, error)) return;
+  if (!CachedIcon(fileName).empty()) return;  // a sound entry stays, even a stale one
   std::filesystem::create_directories(folder_, error);
   std::string png = ToPng(icon);
   if (png.empty()) return;
@@ -67,10 +74,9 @@ void IconCache::StoreIcon(std::string_view fileName, std::string_view icon) {
     }
   }
   std::filesystem::create_hard_link(temporary, target, error);
-  if (error && error != std::errc::file_exists && !std::filesystem::exists(target, error)) {
-    // File systems without links (a FAT stick for portable use) get a plain rename.
-    std::filesystem::rename(temporary, target, error);
-  }
+  // A sound entry another writer made meanwhile is kept; a damaged one in the way is
+  // replaced, and file systems without links (a FAT stick for portable use) get a rename.
+  if (error && CachedIcon(fileName).empty()) std::filesystem::rename(temporary, target, error);
   std::filesystem::remove(temporary, error);
 }
 

@@ -10,7 +10,7 @@ namespace velquo {
 
 // One PNG per file type in the folder `icon` of the data directory, so that a list fill reads
 // a small file instead of asking the desktop for every row. Entries are made on the first miss
-// and never replaced. Safe to use from several threads.
+// and never replaced, unless damaged. Safe to use from several threads.
 class IconCache {
  public:
   IconCache(std::filesystem::path dataDir, IconSource& source);
@@ -23,12 +23,13 @@ class IconCache {
   // Folder + key + ".png".
   std::filesystem::path CacheFile(std::string_view fileName) const;
 
-  // The cached PNG for `fileName`'s type; empty on a miss.
+  // The cached PNG for `fileName`'s type; empty on a miss, and for an entry that is no sound
+  // kIconSide square PNG.
   std::string CachedIcon(std::string_view fileName) const;
   // The desktop's icon for the file at `path` as a 32 × 32 ICO image.
   std::string ExtractFileIcon(const std::string& path);
   // Stores `icon` (ICO from ExtractFileIcon, or PNG) as the PNG for `fileName`'s type unless
-  // an entry exists already. Failures leave no entry; the next lookup misses again.
+  // a sound entry exists already. Failures leave no entry; the next lookup misses again.
   void StoreIcon(std::string_view fileName, std::string_view icon);
   // The icon to show for the file at `path`: the cached PNG, or on a miss a fresh ICO image,
   // which is cached for next time.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velquo {
@@ -19,6 +21,9 @@ class IconSource {
   virtual std::vector<std::uint8_t> FileIconPixels(const std::string& path) = 0;
   // PNG file bytes of `width` × `height` pixels; empty when encoding failed.
   virtual std::string EncodePng(const std::vector<std::uint8_t>& bgra, int width, int height) = 0;
+  // The pixels of `png` when it is a whole, sound PNG of kIconSide × kIconSide; nullopt for
+  // anything else (cut short, damaged, another size), told before a larger image is decoded.
+  virtual std::optional<std::vector<std::uint8_t>> DecodePng(std::string_view png) = 0;
 };
 
 }  // namespace velquo

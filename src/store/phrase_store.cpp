@@ -252,21 +252,26 @@ void PhraseStore::DeleteCategory(int id, int nextClassId) {
   LoadPhrasesLocked(nextClassId);
 }
 
-void PhraseStore::AddPhrase(std::string_view title, std::string_view content, std::string_view file,
-                            int classId) {
+bool PhraseStore::AddPhrase(std::string_view title, std::string_view content, std::string_view file,
+                            int classId, std::string* error) {
   std::lock_guard lock(dbMutex_);
-  sql_.Insert("huashu", "title,content,file,class", "?,?,?,?",
-              {title, content, file, std::int64_t{classId}});
+  const bool ok = sql_.Insert("huashu", "title,content,file,class", "?,?,?,?",
+                              {title, content, file, std::int64_t{classId}});
+  if (!ok && error) *error = FailureReason(sql_.LastError());
   LoadPhrasesLocked(classId);
+  return ok;
 }
 
-void PhraseStore::UpdatePhrase(int id, std::string_view title, std::string_view content,
-                               std::string_view file, int classId, int showClassId) {
+bool PhraseStore::UpdatePhrase(int id, std::string_view title, std::string_view content,
+                               std::string_view file, int classId, int showClassId,
+                               std::string* error) {
   std::lock_guard lock(dbMutex_);
-  sql_.Update("huashu", "title=?,content=?,file=?,class=?", "id=?",
-              {title, content, file, std::int64_t{classId}, std::int64_t{id}});
+  const bool ok = sql_.Update("huashu", "title=?,content=?,file=?,class=?", "id=?",
+                              {title, content, file, std::int64_t{classId}, std::int64_t{id}});
+  if (!ok && error) *error = FailureReason(sql_.LastError());
   LoadPhrasesLocked(showClassId);
   LoadCategoriesLocked();
+  return ok;
 }
 
 void PhraseStore::DeletePhrase(int id) {

@@ -79,11 +79,13 @@ class PhraseStore {
   // Deletes the category and every phrase in it and compacts the file; then loads the
   // categories and the phrases of `nextClassId`, chosen by the caller.
   void DeleteCategory(int id, int nextClassId);
-  void AddPhrase(std::string_view title, std::string_view content, std::string_view file,
-                 int classId);
-  // Loads the phrases of `showClassId`, then the categories.
-  void UpdatePhrase(int id, std::string_view title, std::string_view content, std::string_view file,
-                    int classId, int showClassId);
+  // Then loads the phrases of `classId`. False when the phrase could not be written (a full
+  // disk, a read-only file); `error` says why.
+  bool AddPhrase(std::string_view title, std::string_view content, std::string_view file,
+                 int classId, std::string* error = nullptr);
+  // Loads the phrases of `showClassId`, then the categories. False, with `error`, as AddPhrase.
+  bool UpdatePhrase(int id, std::string_view title, std::string_view content, std::string_view file,
+                    int classId, int showClassId, std::string* error = nullptr);
   // Reloads nothing; the caller does.
   void DeletePhrase(int id);
 

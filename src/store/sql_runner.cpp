@@ -176,7 +176,10 @@ std::int64_t SqlRunner::TotalChanges() const {
 }
 
 bool SqlRunner::Begin() {
-  return Exec("BEGIN TRANSACTION ");
+  // Every transaction here writes. Taking the write lock at the start waits (busy timeout) for
+  // another process's write; a deferred one that read first would fail at once as locked when
+  // it came to write while the other was writing, since neither can then wait for the other.
+  return Exec("BEGIN IMMEDIATE TRANSACTION ");
 }
 bool SqlRunner::Commit() {
   return Exec("COMMIT TRANSACTION ");

@@ -52,6 +52,7 @@ class SqlRunner {
   // Rows this connection inserted, updated or deleted since it opened.
   std::int64_t TotalChanges() const;
 
+  // A write transaction: it holds the file's write lock from the start.
   bool Begin();
   bool Commit();
   bool Rollback();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "common/data_dir.h"
 #include "content/ico_image.h"
@@ -108,12 +109,56 @@ TEST_F(IconCacheTest, EveryProgramKeepsItsOwnIcon) {
 
 TEST_F(IconCacheTest, AnEntryIsNeverOverwritten) {
   std::filesystem::create_directories(cache_.Folder());
-  std::ofstream(cache_.CacheFile("x.pdf"), std::ios::binary) << "stale";
+  const std::string stale = source_.EncodePng(std::vector<std::uint8_t>(kPixelBytes, 0x11), 32, 32);
+  std::ofstream(cache_.CacheFile("x.pdf"), std::ios::binary) << stale;
 
   cache_.StoreIcon("y.pdf", BuildIcoImage(TopLeftRed()));
-  EXPECT_EQ(ReadFile(cache_.CacheFile("x.pdf")), "stale");
-  EXPECT_EQ(cache_.IconFor("/z.pdf"), "stale");
+  EXPECT_EQ(ReadFile(cache_.CacheFile("x.pdf")), stale);
+  EXPECT_EQ(cache_.IconFor("/z.pdf"), stale);
   EXPECT_EQ(source_.Extractions(), 0);
+}
+
+// Whatever damaged the entry (a crash while another tool wrote it, a bad disk, an edit), it is
+// never served: the real icon is extracted again and the entry rewritten sound.
+TEST_F(IconCacheTest, ADamagedEntryIsReplacedNotServed) {
+  const std::string sound = source_.EncodePng(TopLeftRed(), 32, 32);
+  const std::filesystem::path entry = cache_.CacheFile("a.pdf");
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+  };
+  const Case cases[] = {
+      {"empty", [&] { testing::WriteFile(entry, ""); }},
+      {"cut short", [&] { testing::WriteFile(entry, sound.substr(0, sound.size() / 2)); }},
+      {"signature only", [&] { testing::WriteFile(entry, sound.substr(0, 8)); }},
+      {"garbage", [&] { testing::WriteFile(entry, std::string(sound.size(), '\x55')); }},
+      {"another size",
+       [&] {
+         testing::WriteFile(entry,
+                            source_.EncodePng(std::vector<std::uint8_t>(16 * 16 * 4, 0), 16, 16));
+       }},
+      {"trailing bytes", [&] { testing::WriteFile(entry, sound + "x"); }},
+      // A sparse gigabyte: only the bytes a sound entry could hold are read.
+      {"huge",
+       [&] {
+         testing::WriteFile(entry, sound);
+         std::filesystem::resize_file(entry, std::uintmax_t{1} << 30);
+       }},
+  };
+  std::filesystem::create_directories(cache_.Folder());
+  source_.SetIcon("/docs/a.pdf", TopLeftRed());
+  int extractions = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.damage();
+    EXPECT_EQ(cache_.CachedIcon("a.pdf"), "");
+    EXPECT_EQ(cache_.IconFor("/docs/a.pdf"), BuildIcoImage(TopLeftRed()));
+    EXPECT_EQ(source_.Extractions(), ++extractions);
+    EXPECT_EQ(ReadFile(entry), sound);
+    EXPECT_EQ(cache_.IconFor("/docs/b.pdf"), sound);
+    EXPECT_EQ(source_.Extractions(), extractions);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache_.Folder()), {}), 1);
 }
 
 TEST_F(IconCacheTest, ADeletedFolderIsMadeAgainOnTheNextMiss) {

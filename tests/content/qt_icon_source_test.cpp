@@ -33,6 +33,28 @@ class QtIconSourceTest : public QObject {
     return path;
   }
 
+  static std::uint32_t Crc32(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char byte : bytes) {
+      crc ^= byte;
+      for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+  }
+
+  static void PutBigEndian(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+  }
+
+  // The PNG with its header declaring `width` × `height`, the header's checksum made right.
+  static std::string WithDeclaredSize(std::string png, std::uint32_t width, std::uint32_t height) {
+    constexpr std::size_t kHeaderType = 12;  // after the signature and the chunk length
+    PutBigEndian(png, kHeaderType + 4, width);
+    PutBigEndian(png, kHeaderType + 8, height);
+    PutBigEndian(png, kHeaderType + 17, Crc32(std::string_view(png).substr(kHeaderType, 17)));
+    return png;
+  }
+
   QTemporaryDir dir_;
   QtIconSource source_;
 
@@ -55,6 +77,42 @@ class QtIconSourceTest : public QObject {
     QCOMPARE(image.pixel(1, 0), qRgba(0, 0, 0, 0));
 
     QVERIFY(source_.EncodePng(bgra, 16, 16).empty());
+  }
+
+  // What the icon cache relies on to refuse a damaged entry: only a whole, sound PNG of the
+  // icon's size gives pixels, and a declared size is refused before anything is decoded.
+  void decodesOnlyWholeSoundIconsOfTheRightSize() {
+    std::vector<std::uint8_t> bgra(32 * 32 * 4, 0);
+    for (std::size_t i = 0; i < bgra.size(); i += 4) {
+      bgra[i] = static_cast<std::uint8_t>(i);
+      bgra[i + 3] = 0xFF;
+    }
+    const std::string png = source_.EncodePng(bgra, 32, 32);
+    QCOMPARE(source_.DecodePng(png), std::optional(bgra));
+
+    const std::size_t idat = png.find("IDAT");
+    QVERIFY(idat != std::string::npos);
+    std::string flipped = png;
+    flipped[idat + 20] = static_cast<char>(flipped[idat + 20] ^ 0x40);
+    std::string hugeChunk = png;
+    PutBigEndian(hugeChunk, idat - 4, 0x7FFFFFF0);
+    const std::pair<const char*, std::string> refused[] = {
+        {"empty", ""},
+        {"garbage", std::string(png.size(), '\x55')},
+        {"signature only", png.substr(0, 8)},
+        {"cut in the header", png.substr(0, 20)},
+        {"cut in the pixels", png.substr(0, idat + 30)},
+        {"no end chunk", png.substr(0, png.size() - 12)},
+        {"damaged pixels", flipped},
+        {"another size", source_.EncodePng(std::vector<std::uint8_t>(16 * 16 * 4, 0xFF), 16, 16)},
+        {"declared 16 x 16", WithDeclaredSize(png, 16, 16)},
+        {"declared 30000 x 30000", WithDeclaredSize(png, 30000, 30000)},
+        {"declared 2^31 - 1 wide", WithDeclaredSize(png, 0x7FFFFFFF, 32)},
+        {"chunk declared 2 GB long", hugeChunk},
+    };
+    for (const auto& [name, bytes] : refused) {
+      QVERIFY2(!source_.DecodePng(bytes), name);
+    }
   }
 
   void theIcoImageOfTheCacheDecodesAsWell() {

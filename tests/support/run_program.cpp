@@ -1,5 +1,6 @@
 #include "support/run_program.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +96,25 @@ int RunProgram(const std::vector<std::string>& args, std::string* out, const Run
   if (out) *out = output;
   if (options.err) *options.err = errors;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+pid_t StartProgram(const std::vector<std::string>& args, const RunOptions& options) {
+  std::vector<std::string> argvTexts = args;
+  std::vector<std::string> envTexts = ChildEnvironment(options);
+  std::vector<char*> argv = Pointers(argvTexts);
+  std::vector<char*> envp = Pointers(envTexts);
+  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (devNull >= 0) {
+      dup2(devNull, STDOUT_FILENO);
+      dup2(devNull, STDERR_FILENO);
+    }
+    execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  if (devNull >= 0) close(devNull);
+  return pid;
 }
 
 }  // namespace velquo::testing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -19,5 +21,9 @@ struct RunOptions {
 // `out` when given.
 int RunProgram(const std::vector<std::string>& argv, std::string* out = nullptr,
                const RunOptions& options = {});
+
+// Starts a program (looked up on PATH) without waiting for it, its output discarded; its process
+// id, or -1 when it could not be started. The caller reaps it (waitpid).
+pid_t StartProgram(const std::vector<std::string>& argv, const RunOptions& options = {});
 
 }  // namespace velquo::testing

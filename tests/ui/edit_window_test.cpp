@@ -16,9 +16,9 @@
 #include "content/icon_cache.h"
 #include "content/markup.h"
 #include "platform/fake/fake_clipboard.h"
-#include "platform/fake/fake_icon_source.h"
 #include "platform/fake/fake_shell.h"
 #include "platform/fake/fake_window_system.h"
+#include "platform/qt/qt_icon_source.h"
 #include "store/phrase_store.h"
 #include "ui/editor_window/attachment_list.h"
 #include "ui/toolkit/image_button.h"
@@ -59,7 +59,7 @@ class EditWindowTest : public QObject {
   FakeShell shell_;
   FakeClipboard clipboard_;
   FakeWindowSystem windows_;
-  FakeIconSource iconSource_;
+  QtIconSource iconSource_;
   std::unique_ptr<IconCache> icons_;
   AutofillFlag autofill_;
   int suspended_ = 0;

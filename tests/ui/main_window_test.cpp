@@ -1,7 +1,5 @@
 #include "ui/main_window/main_window.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -10,7 +8,7 @@
 
 #include "content/icon_cache.h"
 #include "platform/fake/fake_shell.h"
-#include "platform/icon_source.h"
+#include "platform/qt/qt_icon_source.h"
 #include "platform/shell.h"
 #include "store/phrase_store.h"
 #include "ui/main_window/category_bar.h"
@@ -29,7 +27,7 @@ namespace velquo {
 namespace {
 
 // Every file's icon is solid red; PNGs are real ones, so cached icons decode too.
-class RedIcons : public IconSource {
+class RedIcons : public QtIconSource {
  public:
   std::vector<std::uint8_t> FileIconPixels(const std::string&) override {
     std::vector<std::uint8_t> pixels(kIconSide * kIconSide * 4);
@@ -38,14 +36,6 @@ class RedIcons : public IconSource {
       pixels[i + 3] = 0xFF;  // A
     }
     return pixels;
-  }
-  std::string EncodePng(const std::vector<std::uint8_t>& bgra, int width, int height) override {
-    QImage image(bgra.data(), width, height, QImage::Format_ARGB32);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png.toStdString();
   }
 };
 

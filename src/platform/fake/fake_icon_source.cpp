@@ -1,6 +1,11 @@
 #include "platform/fake/fake_icon_source.h"
 
 namespace velquo {
+namespace {
+
+constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
+
+}  // namespace
 
 std::vector<std::uint8_t> FakeIconSource::FileIconPixels(const std::string& path) {
   std::lock_guard lock(mutex_);
@@ -15,9 +20,18 @@ std::string FakeIconSource::EncodePng(const std::vector<std::uint8_t>& bgra, int
   if (width <= 0 || height <= 0 || bgra.size() != static_cast<std::size_t>(width * height * 4)) {
     return {};
   }
-  std::string png = "\x89PNG\r\n\x1a\n";
+  std::string png(kSignature);
   png.append(bgra.begin(), bgra.end());
   return png;
+}
+
+std::optional<std::vector<std::uint8_t>> FakeIconSource::DecodePng(std::string_view png) {
+  if (!png.starts_with(kSignature) ||
+      png.size() != kSignature.size() + std::size_t{kIconSide * kIconSide * 4}) {
+    return std::nullopt;
+  }
+  png.remove_prefix(kSignature.size());
+  return std::vector<std::uint8_t>(png.begin(), png.end());
 }
 
 void FakeIconSource::SetIcon(const std::string& path, std::vector<std::uint8_t> bgra) {

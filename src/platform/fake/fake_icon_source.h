@@ -13,6 +13,8 @@ class FakeIconSource : public IconSource {
  public:
   std::vector<std::uint8_t> FileIconPixels(const std::string& path) override;
   std::string EncodePng(const std::vector<std::uint8_t>& bgra, int width, int height) override;
+  // Sound when it is exactly what EncodePng makes of kIconSide × kIconSide pixels.
+  std::optional<std::vector<std::uint8_t>> DecodePng(std::string_view png) override;
 
   void SetIcon(const std::string& path, std::vector<std::uint8_t> bgra);
   int Extractions() const;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QStandardPaths>
@@ -65,6 +66,17 @@ QIcon IconOf(const QString& path) {
   return icon;
 }
 
+// The pixels of a kIconSide square image.
+std::vector<std::uint8_t> IconPixels(const QImage& image) {
+  // Format_ARGB32 keeps each pixel as a 32-bit ARGB value: B, G, R, A in memory order.
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  std::vector<std::uint8_t> bgra(kIconSide * kIconSide * 4);
+  for (int y = 0; y < kIconSide; ++y) {
+    std::memcpy(bgra.data() + y * kIconSide * 4, argb.constScanLine(y), kIconSide * 4);
+  }
+  return bgra;
+}
+
 std::vector<std::uint8_t> Render(const QString& path) {
   EnsureIconTheme();
   QImage image(kIconSide, kIconSide, QImage::Format_ARGB32_Premultiplied);
@@ -74,13 +86,7 @@ std::vector<std::uint8_t> Render(const QString& path) {
     QPainter painter(&image);
     icon.paint(&painter, QRect(0, 0, kIconSide, kIconSide));
   }
-  // Format_ARGB32 keeps each pixel as a 32-bit ARGB value: B, G, R, A in memory order.
-  image = image.convertToFormat(QImage::Format_ARGB32);
-  std::vector<std::uint8_t> bgra(kIconSide * kIconSide * 4);
-  for (int y = 0; y < kIconSide; ++y) {
-    std::memcpy(bgra.data() + y * kIconSide * 4, image.constScanLine(y), kIconSide * 4);
-  }
-  return bgra;
+  return IconPixels(image);
 }
 
 }  // namespace
@@ -107,6 +113,18 @@ std::string QtIconSource::EncodePng(const std::vector<std::uint8_t>& bgra, int w
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, "PNG")) return {};
   return png.toStdString();
+}
+
+std::optional<std::vector<std::uint8_t>> QtIconSource::DecodePng(std::string_view png) {
+  QByteArray bytes = QByteArray::fromRawData(png.data(), static_cast<qsizetype>(png.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "png");
+  // The size comes from the header: an image of another size is refused before it is decoded.
+  if (reader.size() != QSize(kIconSide, kIconSide)) return std::nullopt;
+  QImage image;
+  if (!reader.read(&image) || image.size() != QSize(kIconSide, kIconSide)) return std::nullopt;
+  return IconPixels(image);
 }
 
 }  // namespace velquo

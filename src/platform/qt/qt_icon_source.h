@@ -11,6 +11,7 @@ class QtIconSource : public IconSource {
  public:
   std::vector<std::uint8_t> FileIconPixels(const std::string& path) override;
   std::string EncodePng(const std::vector<std::uint8_t>& bgra, int width, int height) override;
+  std::optional<std::vector<std::uint8_t>> DecodePng(std::string_view png) override;
 };
 
 }  // namespace velquo

@@ -266,12 +266,20 @@ bool EditWindow::Save() {
   const std::string title = titleBox_->text().toStdString();
   const int classId = categoryBox_->currentData().toInt();
   PhraseStore& store = services_.store;
+  std::string error;
+  bool stored;
   if (request_.mode == EditorRequest::kChange) {
-    store.UpdatePhrase(request_.phraseId, title, content, file, classId, request_.classId);
+    stored = store.UpdatePhrase(request_.phraseId, title, content, file, classId, request_.classId,
+                                &error);
   } else {
-    store.AddPhrase(title, content, file, classId);
+    stored = store.AddPhrase(title, content, file, classId, &error);
     // The main window goes on showing its own category, not the one the phrase went to.
     if (classId != request_.classId) store.LoadPhrases(request_.classId);
+  }
+  if (!stored) {
+    // The window stays open with everything the agent entered, to save again or copy out.
+    services_.shell.ShowToast(notice::kError, std::string(kSaveFailed) + error);
+    return false;
   }
   if (services_.saved) services_.saved();
   Finish(1);

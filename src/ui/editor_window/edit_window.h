@@ -51,6 +51,7 @@ class EditWindow : public SkinnedWindow {
   static constexpr int kClientWidth = 320;
   static constexpr int kMinHeight = 534;
   static constexpr char kPlaceholder[] = "在此输入快捷短语";
+  static constexpr std::string_view kSaveFailed = "保存失败，短语未保存：";
 
   EditWindow(const EditorRequest& request, EditorServices services, QWidget* owner = nullptr);
   ~EditWindow() override;
@@ -65,7 +66,8 @@ class EditWindow : public SkinnedWindow {
   void ShowEmojiPicker();
   void ChooseFile();
   void AcceptDrop(const QString& paths);
-  // False when there was nothing to save (the window stays open).
+  // False when there was nothing to save or the store could not write it (a notice says
+  // which; the window stays open with the input).
   bool Save();
 
   QLineEdit* TitleBox() const { return titleBox_; }
