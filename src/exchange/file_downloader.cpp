@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 
@@ -16,6 +15,7 @@
 #include "common/text.h"
 #include "exchange/curl_transfer.h"
 #include "exchange/download_progress.h"
+#include "exchange/reply_headers.h"
 #include "platform/shell.h"
 
 namespace velquo {
@@ -37,51 +37,6 @@ CurlPtr NewTransfer(const std::string& url) {
   curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, kStallSeconds);
   return curl;
-}
-
-// The value of header `name` in a header block; empty when absent.
-std::string HeaderValue(std::string_view headers, std::string_view name) {
-  for (const std::string& line : SplitSkipEmpty(headers, "\r\n")) {
-    const std::size_t colon = line.find(':');
-    if (colon != std::string::npos && EqualsNoCase(TrimSpaces(line.substr(0, colon)), name)) {
-      return TrimSpaces(line.substr(colon + 1));
-    }
-  }
-  return "";
-}
-
-bool ParseInt(std::string_view text, std::int64_t* value) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
-// "bytes 1000-1999/2000": first byte 1000, whole length 2000 (-1 when given as "*").
-// "bytes */2000" (a refused range): first byte -1.
-bool ParseContentRange(std::string_view value, std::int64_t* first, std::int64_t* whole) {
-  if (!value.starts_with("bytes ")) return false;
-  value.remove_prefix(6);
-  const std::size_t slash = value.find('/');
-  if (slash == std::string_view::npos) return false;
-  const std::string_view range = value.substr(0, slash);
-  const std::string_view length = value.substr(slash + 1);
-  *whole = -1;
-  if (length != "*" && !ParseInt(length, whole)) return false;
-  *first = -1;
-  if (range == "*") return true;
-  return ParseInt(range.substr(0, range.find('-')), first);
-}
-
-// The name a Content-Disposition header proposes: filename="x" or filename=x.
-std::string DispositionName(const std::string& headers) {
-  const std::string value = HeaderValue(headers, "Content-Disposition");
-  const std::size_t key = FindNoCase(value, "filename=");
-  if (key == std::string::npos) return "";
-  std::string_view name = std::string_view(value).substr(key + 9);
-  if (name.starts_with('"')) {
-    name.remove_prefix(1);
-    return std::string(name.substr(0, name.find('"')));
-  }
-  return std::string(name.substr(0, name.find(';')));
 }
 
 // Asks the server which name it gives the file; stops at the first body byte.

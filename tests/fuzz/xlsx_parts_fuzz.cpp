@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/xlsx_reader.h"
 #include "read_workbook.h"
 
 namespace {
@@ -50,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FuzzedDataProvider data(bytes, size);
   std::vector<std::string> texts;
   for (std::size_t i = 0; i < kParts.size(); ++i) texts.push_back(data.ConsumeRandomLengthString());
-  velquo::fuzz::ReadWorkbook(ZipOf(texts));
+  velquo::fuzz::ReadWorkbook<velquo::XlsxReader>(ZipOf(texts));
   return 0;
 }
