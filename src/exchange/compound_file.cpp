@@ -63,9 +63,11 @@ bool CompoundFileStream::ReadSector(std::uint32_t sector, bool mini, std::vector
 std::vector<std::uint32_t> CompoundFileStream::Chain(std::uint32_t start,
                                                      const std::vector<std::uint32_t>& table) {
   std::vector<std::uint32_t> chain;
-  // A chain longer than the table loops.
-  for (std::uint32_t s = start;
-       s <= kMaxRegularSector && s < table.size() && chain.size() <= table.size(); s = table[s]) {
+  std::vector<bool> seen(table.size());
+  // A damaged chain ends where it loops back.
+  for (std::uint32_t s = start; s <= kMaxRegularSector && s < table.size() && !seen[s];
+       s = table[s]) {
+    seen[s] = true;
     chain.push_back(s);
   }
   return chain;
@@ -90,7 +92,11 @@ bool CompoundFileStream::Open(const std::string& path, std::string_view streamNa
   for (int i = 0; i < kHeaderFatEntries; ++i) fatSectors.push_back(U32(header + 0x4C + 4 * i));
   std::vector<char> sector;
   std::uint32_t listSector = U32(header + 0x44);
-  for (std::uint32_t n = U32(header + 0x48); n > 0 && listSector <= kMaxRegularSector; --n) {
+  // The file cannot hold more lists than sectors, however many the header claims.
+  file_.seekg(0, std::ios::end);
+  const std::uint64_t fileSectors = static_cast<std::uint64_t>(file_.tellg()) / sectorSize_;
+  for (std::uint64_t n = std::min<std::uint64_t>(U32(header + 0x48), fileSectors);
+       n > 0 && listSector <= kMaxRegularSector; --n) {
     if (!ReadSector(listSector, false, &sector)) return false;
     for (std::uint32_t i = 0; i + 1 < perSector; ++i) fatSectors.push_back(U32(&sector[4 * i]));
     listSector = U32(&sector[4 * (perSector - 1)]);

@@ -54,7 +54,7 @@ def sheet_part(rows, index_of):
     for r, row in enumerate(rows):
         for c, value in enumerate(row):
             if value is None or value == "":
-                continue  # freexl cannot read empty shared strings
+                continue  # empty cells are left out, as spreadsheet programs do
             if isinstance(value, bool):
                 out += record(0x0205, struct.pack("<HHHBB", r, c, XF_GENERAL, int(value), 0))
             elif isinstance(value, str):
