@@ -94,7 +94,8 @@ bool CompoundFileStream::Open(const std::string& path, std::string_view streamNa
   std::uint32_t listSector = U32(header + 0x44);
   // The file cannot hold more lists than sectors, however many the header claims.
   file_.seekg(0, std::ios::end);
-  const std::uint64_t fileSectors = static_cast<std::uint64_t>(file_.tellg()) / sectorSize_;
+  const std::uint64_t fileSectors =
+      static_cast<std::uint64_t>(std::max<std::streamoff>(file_.tellg(), 0)) / sectorSize_;
   for (std::uint64_t n = std::min<std::uint64_t>(U32(header + 0x48), fileSectors);
        n > 0 && listSector <= kMaxRegularSector; --n) {
     if (!ReadSector(listSector, false, &sector)) return false;

@@ -17,7 +17,8 @@ the exchange tests, since no installed tool writes that format.
                    a shared string past the table), string-length (the first shared string
                    claims more characters than the table holds), mulrk-last (a MULRK's last
                    column disagrees with its cells), sheet-offset (the sheet's offset misses
-                   its BOF record), formula-string (a string result without its STRING record)
+                   its BOF record), formula-string (a string result without its STRING
+                   record), encrypted (a FILEPASS record: the records after it are encrypted)
 """
 import argparse
 import json
@@ -114,6 +115,8 @@ def globals_part(strings, rich, sheet_offset, opts):
     out += record(0x0042, struct.pack("<H", 936 if opts.biff5 else 1200))  # code page
     if opts.date1904:
         out += record(0x0022, struct.pack("<H", 1))
+    if opts.damage == "encrypted":
+        out += record(0x002F, struct.pack("<HHH", 0, 0x1234, 0x5678))  # XOR obfuscation
     for _ in range(5):
         font = struct.pack("<HHHHHBBBB", 200, 0, 0x7FFF, 400, 0, 0, 0, 0, 0)
         out += record(0x0031, font + (byte_string("Arial", 1) if opts.biff5

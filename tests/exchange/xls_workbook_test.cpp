@@ -80,7 +80,8 @@ TEST(XlsWorkbookTest, ReadsExcel95WorkbooksInTheirCodePage) {
   }
 }
 
-// A damaged sheet is refused, saying where, rather than read with cells missing or wrong.
+// A damaged sheet is refused, saying where, rather than read with cells missing or wrong; an
+// encrypted workbook is refused as such, not as something that is no workbook.
 TEST(XlsWorkbookTest, RefusesDamagedSheetsSayingWhere) {
   const std::string longText(4200, 'x');
   const std::string rows =
@@ -88,6 +89,7 @@ TEST(XlsWorkbookTest, RefusesDamagedSheetsSayingWhere) {
   struct Case {
     const char* damage;
     const char* error;
+    bool loads = true;  // whether the workbook opens and only its sheet is refused
   };
   const Case cases[] = {
       {"cut", "工作表无法读取（文件不完整）"},
@@ -96,13 +98,14 @@ TEST(XlsWorkbookTest, RefusesDamagedSheetsSayingWhere) {
       {"mulrk-last", "第2行的单元格记录已损坏"},
       {"sheet-offset", "工作表无法读取"},
       {"formula-string", "第2行的公式结果缺失"},
+      {"encrypted", "xls工作簿已加密，无法读取", false},
   };
   TempDir dir;
   for (const Case& c : cases) {
     const std::string path = dir.File(std::string(c.damage) + ".xls");
     RunPythonTool("xls_tool.py", {path, rows, "--mulrk", "--damage", c.damage});
     SpreadsheetBook book;
-    ASSERT_TRUE(book.Load(path)) << c.damage << ": " << book.Error();
+    ASSERT_EQ(book.Load(path), c.loads) << c.damage << ": " << book.Error();
     EXPECT_FALSE(book.GetSheet(0).IsValid()) << c.damage;
     EXPECT_EQ(book.Error(), c.error) << c.damage;
   }
