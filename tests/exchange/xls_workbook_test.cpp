@@ -26,7 +26,7 @@ TEST(XlsWorkbookTest, ReadsRecordsAsSpreadsheetProgramsWriteThem) {
   const std::string path = dir.File("kinds.xls");
   RunPythonTool("xls_tool.py",
                 {path,
-                 R"([["abcdefgh中文字符ijklmnopqrstuvwxyz0123456789",{"rich":"富文本ab"},"短",""],
+                 R"([["abcdefgh中文字符ijklmnopqrstuvwxyz0123456789",{"rich":"富文本ab"},"短😀",""],
                      [1,2,-3,4.5],
                      [{"formula":2.5},{"formula":"公式的结果"},{"formula":true},
                       {"formula":{"error":7}},{"formula":""}],
@@ -41,7 +41,7 @@ TEST(XlsWorkbookTest, ReadsRecordsAsSpreadsheetProgramsWriteThem) {
   const CellCase cases[] = {
       {0, 0, "abcdefgh中文字符ijklmnopqrstuvwxyz0123456789"},
       {0, 1, "富文本ab"},
-      {0, 2, "短"},
+      {0, 2, "短😀"},
       {1, 0, "1"},
       {1, 1, "2"},
       {1, 2, "-3"},
