@@ -48,6 +48,9 @@ class XlsReader::SheetWalk {
   bool Record(const BiffRecord& record);
   // False when a formula's string result never came.
   bool Finish();
+  // Records a cell's text; false with `error` set when the cell is outside the sheet or the
+  // text longer than a cell holds.
+  bool Put(int row, int col, std::string text);
 
   std::vector<SharedRef> refs;
   SharedRef otherMax{-1, 0, 0, {}};  // the highest shared string of a column not kept
@@ -56,7 +59,6 @@ class XlsReader::SheetWalk {
  private:
   bool Cell(const BiffRecord& record);
   bool MulRk(const BiffRecord& record);
-  bool Put(int row, int col, std::string text);
   std::string Number(double value, std::uint16_t xf) const {
     return NumberOrDateCellText(value, xf < globals_.dateXfs.size() && globals_.dateXfs[xf],
                                 globals_.date1904);
@@ -243,8 +245,8 @@ bool XlsReader::ReadSheet(int index, SheetCells* cells, std::string* error) {
     return false;
   }
   for (SharedRef& ref : walk.refs) {
-    if (!cells->Set(ref.row, ref.col, std::move(ref.text))) {
-      *error = RowName(ref.row) + "的单元格文字超过" + std::to_string(kMaxCellChars) + "个字符";
+    if (!walk.Put(ref.row, ref.col, std::move(ref.text))) {
+      *error = walk.error;
       return false;
     }
   }
