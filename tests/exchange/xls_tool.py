@@ -18,7 +18,9 @@ the exchange tests, since no installed tool writes that format.
                    claims more characters than the table holds), mulrk-last (a MULRK's last
                    column disagrees with its cells), sheet-offset (the sheet's offset misses
                    its BOF record), formula-string (a string result without its STRING
-                   record), encrypted (a FILEPASS record: the records after it are encrypted)
+                   record), encrypted (a FILEPASS record: the records after it are encrypted),
+                   fat-claims (the container claims four billion allocation table sectors,
+                   listed in a loop; the workbook itself is sound)
 """
 import argparse
 import json
@@ -238,7 +240,7 @@ def workbook_stream(rows, opts):
     return stream + bytes(max(0, 4096 - len(stream))), None
 
 
-def compound_file(stream, declared_size, stream_name):
+def compound_file(stream, declared_size, stream_name, damage=None):
     sector = 512
     stream_sectors = (len(stream) + sector - 1) // sector
     assert stream_sectors <= 126, "fixture too large for one FAT sector"
@@ -247,8 +249,15 @@ def compound_file(stream, declared_size, stream_name):
     fat += [free] * (128 - len(fat))
     header = b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + bytes(16)
     header += struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + bytes(6)
-    header += struct.pack("<IIIIIIII", 0, 1, 1, 0, 4096, end, 0, end) + struct.pack("<I", 0)
-    header += struct.pack("<I", 0) + struct.pack("<108I", *([free] * 108))
+    lists = b""
+    if damage == "fat-claims":
+        # Four billion table sectors claimed, listed by a list sector that names itself next.
+        own = 2 + stream_sectors
+        header += struct.pack("<10I", 0, 0xFFFFFFFF, 1, 0, 4096, end, 0, own, 0xFFFFFFFF, 0)
+        lists = struct.pack("<128I", *([0] * 127 + [own]))
+    else:
+        header += struct.pack("<10I", 0, 1, 1, 0, 4096, end, 0, end, 0, 0)
+    header += struct.pack("<108I", *([free] * 108))
     assert len(header) == sector
 
     def entry(name, kind, child, start, size):
@@ -264,7 +273,7 @@ def compound_file(stream, declared_size, stream_name):
     directory = entry("Root Entry", 5, 1, end, 0) + entry(stream_name, 2, free, 2, size)
     directory += entry("", 0, free, 0, 0) * 2
     body = stream + bytes(stream_sectors * sector - len(stream))
-    return header + struct.pack("<128I", *fat) + directory + body
+    return header + struct.pack("<128I", *fat) + directory + body + lists
 
 
 if __name__ == "__main__":
@@ -279,4 +288,5 @@ if __name__ == "__main__":
     opts = parser.parse_args()
     stream, declared = workbook_stream(json.loads(opts.rows), opts)
     with open(opts.out, "wb") as out:
-        out.write(compound_file(stream, declared, "Book" if opts.biff5 else "Workbook"))
+        out.write(compound_file(stream, declared, "Book" if opts.biff5 else "Workbook",
+                                opts.damage))

@@ -111,5 +111,16 @@ TEST(XlsWorkbookTest, RefusesDamagedSheetsSayingWhere) {
   }
 }
 
+// The container's allocation tables are read only as far as the file can hold them, whatever
+// its header and its looping list of table sectors claim.
+TEST(XlsWorkbookTest, ReadsPastContainerTablesThatClaimMoreThanTheFileHolds) {
+  TempDir dir;
+  const std::string path = dir.File("claims.xls");
+  RunPythonTool("xls_tool.py", {path, R"([["分类","关键词"]])", "--damage", "fat-claims"});
+  SpreadsheetBook book;
+  ASSERT_TRUE(book.Load(path)) << book.Error();
+  EXPECT_EQ(book.GetSheet(0).ReadText(0, 1), "关键词");
+}
+
 }  // namespace
 }  // namespace velquo
