@@ -49,13 +49,22 @@ bool BiffFields::NextPart() {
   return true;
 }
 
+bool BiffFields::More() {
+  while (PartLeft() == 0) {
+    if (!NextPart()) return false;
+  }
+  return true;
+}
+
 std::uint64_t BiffFields::Le(int bytes) {
   std::uint64_t value = 0;
   if (failed_) return 0;
   for (int i = 0; i < bytes; ++i) {
-    if (PartLeft() == 0 && !NextPart()) {
-      failed_ = true;
-      return 0;
+    while (PartLeft() == 0) {  // CONTINUE records may be empty
+      if (!NextPart()) {
+        failed_ = true;
+        return 0;
+      }
     }
     value |= static_cast<std::uint64_t>((*part_)[at_++]) << (8 * i);
   }

@@ -82,7 +82,7 @@ class BiffFields {
   // Steps into the following CONTINUE record; false (not failing) when none follows.
   bool NextPart();
   // Whether anything is left to read, here or in a following CONTINUE record.
-  bool More() { return PartLeft() > 0 || NextPart(); }
+  bool More();
 
   void Fail() { failed_ = true; }
   bool Failed() const { return failed_; }
