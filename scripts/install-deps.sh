@@ -14,8 +14,8 @@ packages=(
   libpcre2-dev
   # JSON, HTTP and download
   nlohmann-json3-dev libcurl4-openssl-dev
-  # spreadsheets: write .xlsx, read .xlsx (zip + xml), read .xls
-  libxlsxwriter-dev libzip-dev libpugixml-dev libfreexl-dev
+  # spreadsheets: write .xlsx, read .xlsx (zip + xml); .xls is read by our own code
+  libxlsxwriter-dev libzip-dev libpugixml-dev
   # the X11 desktop backend: hooks (XRecord, XInput2), synthesis (XTest), clipboard (XFixes)
   libx11-dev libxtst-dev libxfixes-dev libxi-dev libxext-dev
   # tests and benchmarks

@@ -39,6 +39,11 @@ bool IsValidUtf8(std::string_view text);
 // The text without the bytes that do not form well-formed UTF-8 characters.
 std::string DropInvalidUtf8(std::string_view text);
 
+// Appends the UTF-8 form of a code point below U+110000.
+void AppendUtf8(std::string* out, char32_t cp);
+// UTF-16 code units as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view units);
+
 // Removes leading and trailing spaces (0x20 only; tabs, line breaks and full-width spaces stay).
 std::string TrimSpaces(std::string_view text);
 

@@ -114,6 +114,11 @@ std::string BoolCellText(bool value) {
   return value ? "TRUE" : "FALSE";
 }
 
+std::string NumberOrDateCellText(double value, bool isDate, bool date1904) {
+  return isDate && value >= 0 && value < 2958466 ? DateCellText(UnpackSerialDate(value, date1904))
+                                                 : NumberCellText(value);
+}
+
 bool IsDateFormatId(int id) {
   return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
          (id >= 50 && id <= 58);

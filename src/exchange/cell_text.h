@@ -22,6 +22,9 @@ std::string DateCellText(const DateTimeParts& date);
 // "%.13g": 12 gives "12", 0.1 + 0.2 gives "0.3".
 std::string NumberCellText(double value);
 std::string BoolCellText(bool value);
+// A number cell: as a date when its format shows one and the serial has a date form
+// (0 to 9999-12-31), otherwise as a number.
+std::string NumberOrDateCellText(double value, bool isDate, bool date1904);
 
 // Whether a cell with this number format shows a date: the built-in date and time formats, or
 // a custom format with a date or time token outside quotes, escapes and colour brackets.

@@ -63,9 +63,11 @@ bool CompoundFileStream::ReadSector(std::uint32_t sector, bool mini, std::vector
 std::vector<std::uint32_t> CompoundFileStream::Chain(std::uint32_t start,
                                                      const std::vector<std::uint32_t>& table) {
   std::vector<std::uint32_t> chain;
-  // A chain longer than the table loops.
-  for (std::uint32_t s = start;
-       s <= kMaxRegularSector && s < table.size() && chain.size() <= table.size(); s = table[s]) {
+  std::vector<bool> seen(table.size());
+  // A damaged chain ends where it loops back.
+  for (std::uint32_t s = start; s <= kMaxRegularSector && s < table.size() && !seen[s];
+       s = table[s]) {
+    seen[s] = true;
     chain.push_back(s);
   }
   return chain;
@@ -86,17 +88,24 @@ bool CompoundFileStream::Open(const std::string& path, std::string_view streamNa
   const std::uint32_t perSector = sectorSize_ / 4;
 
   // The allocation table's sectors: 109 listed in the header, the rest in a chain of lists.
+  // A table needs one entry per sector of the file; however many the header claims, no more
+  // of it is read, so memory follows the file's size.
+  file_.seekg(0, std::ios::end);
+  const std::uint64_t fileSectors =
+      static_cast<std::uint64_t>(std::max<std::streamoff>(file_.tellg(), 0)) / sectorSize_;
+  const std::uint64_t fatCount =
+      std::min<std::uint64_t>(U32(header + 0x2C), fileSectors / perSector + 1);
   std::vector<std::uint32_t> fatSectors;
   for (int i = 0; i < kHeaderFatEntries; ++i) fatSectors.push_back(U32(header + 0x4C + 4 * i));
   std::vector<char> sector;
   std::uint32_t listSector = U32(header + 0x44);
-  for (std::uint32_t n = U32(header + 0x48); n > 0 && listSector <= kMaxRegularSector; --n) {
+  for (std::uint32_t n = U32(header + 0x48);
+       n > 0 && listSector <= kMaxRegularSector && fatSectors.size() < fatCount; --n) {
     if (!ReadSector(listSector, false, &sector)) return false;
     for (std::uint32_t i = 0; i + 1 < perSector; ++i) fatSectors.push_back(U32(&sector[4 * i]));
     listSector = U32(&sector[4 * (perSector - 1)]);
   }
-  const std::uint32_t fatCount = U32(header + 0x2C);
-  for (std::uint32_t i = 0; i < fatCount && i < fatSectors.size(); ++i) {
+  for (std::uint64_t i = 0; i < fatCount && i < fatSectors.size(); ++i) {
     if (fatSectors[i] > kMaxRegularSector || !ReadSector(fatSectors[i], false, &sector)) {
       return false;
     }

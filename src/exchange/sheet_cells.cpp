@@ -101,4 +101,8 @@ bool SheetCells::HasOtherText(int row) const {
   return std::binary_search(otherTextRows_.begin(), otherTextRows_.end(), row);
 }
 
+std::string RowName(int row) {
+  return "第" + std::to_string(static_cast<long long>(row) + 1) + "行";
+}
+
 }  // namespace velquo

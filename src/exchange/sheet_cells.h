@@ -58,4 +58,7 @@ class SheetCells {
   int firstRow_ = 0, firstCol_ = 0, endRow_ = 0, endCol_ = 0;
 };
 
+// A zero-based row as messages name it: "第1行".
+std::string RowName(int row);
+
 }  // namespace velquo

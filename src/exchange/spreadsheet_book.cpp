@@ -72,6 +72,10 @@ bool SpreadsheetBook::Load(const std::string& path, int keptColumns) {
   auto xls = std::make_unique<XlsReader>();
   if (xls->Open(path, &xlsError)) {
     impl->xls = std::move(xls);
+  } else if (xlsError != "不是有效的xls工作簿") {
+    // The file is an .xls workbook; say what is wrong with it.
+    error_ = xlsError;
+    return false;
   } else {
     auto xlsx = std::make_unique<XlsxReader>();
     if (!xlsx->Open(path, &xlsxError)) {

@@ -97,10 +97,6 @@ std::string Quoted(std::string_view text) {
   return "“" + std::string(text.substr(0, kShown)) + (text.size() > kShown ? "…" : "") + "”";
 }
 
-std::string RowName(int row) {
-  return "第" + std::to_string(static_cast<long long>(row) + 1) + "行";
-}
-
 std::string DirectoryOf(const std::string& part) {
   const std::size_t slash = part.rfind('/');
   return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
@@ -383,11 +379,7 @@ std::optional<std::string> XlsxReader::CellText(pugi::xml_node cell, std::string
   const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), number);
   if (ec != std::errc()) return std::string(raw);
   const std::size_t style = cell.attribute("s").as_uint(0);
-  const bool isDate = style < dateStyles_.size() && dateStyles_[style];
-  // Serials outside 0 .. 9999-12-31 have no date form; they read as numbers.
-  return isDate && number >= 0 && number < 2958466
-             ? DateCellText(UnpackSerialDate(number, date1904_))
-             : NumberCellText(number);
+  return NumberOrDateCellText(number, style < dateStyles_.size() && dateStyles_[style], date1904_);
 }
 
 }  // namespace velquo

@@ -1,6 +1,6 @@
 // The .xls reader fed the input as the workbook file: the compound file's sector chains, the
-// workbook stream's records and the boolean and error cells read beside the library's own
-// reading, whatever the tables and records claim.
+// workbook stream's records, strings continued across records and the shared string table,
+// whatever the tables, lengths and indexes claim.
 #include <string_view>
 
 #include "exchange/xls_reader.h"
