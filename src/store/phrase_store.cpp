@@ -258,10 +258,11 @@ int PhraseStore::AddCategory(std::string_view title) {
 
 bool PhraseStore::RenameCategory(int id, std::string_view title) {
   std::lock_guard lock(dbMutex_);
-  const bool ok = sql_.Update("class", "title=?", "id=?", {title, std::int64_t{id}}) ||
-                  WriteFailed(kCategoryNotRenamed);
+  if (!sql_.Update("class", "title=?", "id=?", {title, std::int64_t{id}})) {
+    return WriteFailed(kCategoryNotRenamed);
+  }
   LoadCategoriesLocked();
-  return ok;
+  return true;
 }
 
 bool PhraseStore::DeleteCategory(int id, int nextClassId) {
@@ -311,6 +312,7 @@ int PhraseStore::AddTargetApp(std::string_view name, std::string_view path, std:
   int id = 0;
   if (!sql_.Insert("applist", "name,path,cmd", "?,?,?", {name, path, cmd}, &id)) {
     WriteFailed(kAppNotAdded);
+    return 0;
   }
   LoadTargetAppsLocked();
   return id;
@@ -318,26 +320,28 @@ int PhraseStore::AddTargetApp(std::string_view name, std::string_view path, std:
 
 bool PhraseStore::SetTargetAppCmd(int id, std::string_view cmd) {
   std::lock_guard lock(dbMutex_);
-  const bool ok =
-      sql_.Update("applist", "cmd=?", "id=?", {cmd, std::int64_t{id}}) || WriteFailed(kCmdNotSaved);
+  if (!sql_.Update("applist", "cmd=?", "id=?", {cmd, std::int64_t{id}})) {
+    return WriteFailed(kCmdNotSaved);
+  }
   LoadTargetAppsLocked();
-  return ok;
+  return true;
 }
 
 bool PhraseStore::SetTargetAppFollow(int id, bool follow) {
   std::lock_guard lock(dbMutex_);
-  const bool ok = sql_.Update("applist", "follow=?", "id=?",
-                              {std::string_view(follow ? "true" : "false"), std::int64_t{id}}) ||
-                  WriteFailed(kFollowNotChanged);
+  if (!sql_.Update("applist", "follow=?", "id=?",
+                   {std::string_view(follow ? "true" : "false"), std::int64_t{id}})) {
+    return WriteFailed(kFollowNotChanged);
+  }
   LoadTargetAppsLocked();
-  return ok;
+  return true;
 }
 
 bool PhraseStore::DeleteTargetApp(int id) {
   std::lock_guard lock(dbMutex_);
-  const bool ok = sql_.Remove("applist", "id=?", {std::int64_t{id}}) || WriteFailed(kAppNotDeleted);
+  if (!sql_.Remove("applist", "id=?", {std::int64_t{id}})) return WriteFailed(kAppNotDeleted);
   LoadTargetAppsLocked();
-  return ok;
+  return true;
 }
 
 bool PhraseStore::ClearTablesLocked() {

@@ -31,8 +31,9 @@ enum class ImportMode {
 
 // The only access to the database file `data`. One connection stays open for the run; every
 // call is serialised on it, so a worker may search while the UI thread writes. A failing
-// write leaves the database as it was and says so (false, or id 0). A failing read is never taken
-// for fewer rows: the reader says so (false, an error text) and holds no partial rows.
+// write leaves the database as it was and says so (false, or id 0); a refused add, rename, set
+// or delete also leaves the loaded lists as they were. A failing read is never taken for
+// fewer rows: the reader says so (false, an error text) and holds no partial rows.
 class PhraseStore {
  public:
   static constexpr std::string_view kFileName = "data";
@@ -75,14 +76,12 @@ class PhraseStore {
   bool LoadPhrases(int classId, std::string* error = nullptr);
   bool LoadTargetApps(std::string* error = nullptr);
 
-  // The new category becomes the loaded one (its phrase list, empty); 0 when the insert failed,
-  // which loads nothing.
+  // The new category becomes the loaded one (its phrase list, empty); 0 when the insert failed.
   int AddCategory(std::string_view title);
   // Then loads the categories.
   bool RenameCategory(int id, std::string_view title);
   // Deletes the category and every phrase in it and compacts the file; then loads the
-  // categories and the phrases of `nextClassId`, chosen by the caller. False when nothing was
-  // deleted, which loads nothing.
+  // categories and the phrases of `nextClassId`, chosen by the caller.
   bool DeleteCategory(int id, int nextClassId);
   // Then loads the phrases of `classId`. False when the phrase could not be written (a full
   // disk, a read-only file); `error` says why.
