@@ -79,7 +79,7 @@ int RunDesktop(int argc, char** argv) {
   std::string error;
   EnsureDataDir(dataDir, &error);
   auto store = std::make_unique<PhraseStore>();
-  store->ReportReadFailuresTo(&shell);
+  store->ReportFailuresTo(&shell);
   store->KeepSearchCopy();
   QtIconSource iconSource;
   IconCache icons(dataDir, iconSource);

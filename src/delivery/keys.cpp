@@ -170,9 +170,8 @@ int KeyCodeOf(std::string_view name) {
   return 0;
 }
 
-void StoreCmd(PhraseStore& store, int appId, std::string_view descriptor) {
-  if (descriptor.empty()) return;
-  store.SetTargetAppCmd(appId, descriptor);
+bool StoreCmd(PhraseStore& store, int appId, std::string_view descriptor) {
+  return descriptor.empty() || store.SetTargetAppCmd(appId, descriptor);
 }
 
 void ReplayCombo(InputSynth& input, std::string_view descriptor) {

@@ -32,8 +32,8 @@ std::string DescribeKey(int vk, int modifiers);
 int KeyCodeOf(std::string_view name);
 
 // Stores a captured descriptor as the post-action of target application `appId`; an empty
-// descriptor (a key without a name) changes nothing.
-void StoreCmd(PhraseStore& store, int appId, std::string_view descriptor);
+// descriptor (a key without a name) changes nothing. False when the store refused it.
+bool StoreCmd(PhraseStore& store, int appId, std::string_view descriptor);
 
 // Presses a stored combination: every key down in order, then every key up in the same
 // order. The first key is sent even when its name is unknown (code 0); later unknown keys

@@ -69,7 +69,8 @@ std::string TargetApps::CmdOf(std::string_view fileName) const {
 }
 
 void TargetApps::AddApp(std::string_view fileName, std::string_view path) {
-  store_.AddTargetApp(fileName, path, kNoPostAction);
+  // The store has told a refused add; there is no new row to show.
+  if (store_.AddTargetApp(fileName, path, kNoPostAction) == 0) return;
   ui_.PostMessage(MainMessage::OpenSettingsApps);
 }
 

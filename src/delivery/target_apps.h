@@ -64,7 +64,7 @@ class TargetApps {
   // The post-action of the first such row; empty when there is none.
   std::string CmdOf(std::string_view fileName) const;
   // Registers an application without post-action and asks the main window to open the
-  // settings on its application page.
+  // settings on its application page; the settings stay closed when the store refused it.
   void AddApp(std::string_view fileName, std::string_view path);
 
   // Records `root` (the root owner of the window under a left press) as the last clicked

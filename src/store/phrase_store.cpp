@@ -12,6 +12,14 @@ namespace {
 constexpr std::string_view kOpenFailure = "数据文件无法打开：";
 constexpr std::string_view kBusyFailure = "数据文件正被其他程序使用（locked），请稍后再试：";
 constexpr std::string_view kReadFailure = "数据读取失败：";
+constexpr std::string_view kCategoryNotAdded = "保存失败，分类未添加：";
+constexpr std::string_view kCategoryNotRenamed = "保存失败，分类未改名：";
+constexpr std::string_view kCategoryNotDeleted = "保存失败，分类未删除：";
+constexpr std::string_view kPhraseNotDeleted = "保存失败，短语未删除：";
+constexpr std::string_view kAppNotAdded = "保存失败，应用未添加：";
+constexpr std::string_view kCmdNotSaved = "保存失败，后置操作未保存：";
+constexpr std::string_view kFollowNotChanged = "保存失败，窗口吸附未更改：";
+constexpr std::string_view kAppNotDeleted = "保存失败，应用记录未删除：";
 
 // Reads every row of `cursor`; a statement that fails part-way gives no rows and its reason.
 template <typename Row, typename ReadRow>
@@ -67,9 +75,9 @@ bool PhraseStore::StartUp(const std::filesystem::path& dataDir) {
   return IsOpen();
 }
 
-void PhraseStore::ReportReadFailuresTo(Shell* shell) {
+void PhraseStore::ReportFailuresTo(Shell* shell) {
   std::lock_guard lock(dbMutex_);
-  readFailureShell_ = shell;
+  failureShell_ = shell;
 }
 
 bool PhraseStore::IsOpen() const {
@@ -165,8 +173,16 @@ std::string PhraseStore::FailureReason(const std::string& statementError) const 
 bool PhraseStore::ReadFailed(const std::string& failure, std::string* error) {
   if (error) *error = FailureReason(failure);
   // Without a connection the start-up failure is told on its own, once.
-  if (readFailureShell_ && sql_.IsOpen()) {
-    readFailureShell_->ShowToast(notice::kError, std::string(kReadFailure) + failure);
+  if (failureShell_ && sql_.IsOpen()) {
+    failureShell_->ShowToast(notice::kError, std::string(kReadFailure) + failure);
+  }
+  return false;
+}
+
+bool PhraseStore::WriteFailed(std::string_view what) {
+  // Told even without a connection: the agent asked for this change and sees it not made.
+  if (failureShell_) {
+    failureShell_->ShowToast(notice::kError, std::string(what) + FailureReason(sql_.LastError()));
   }
   return false;
 }
@@ -231,25 +247,37 @@ bool PhraseStore::LoadTargetApps(std::string* error) {
 int PhraseStore::AddCategory(std::string_view title) {
   std::lock_guard lock(dbMutex_);
   int id = 0;
-  sql_.Insert("class", "title", "?", {title}, &id);
+  if (!sql_.Insert("class", "title", "?", {title}, &id)) {
+    WriteFailed(kCategoryNotAdded);
+    return 0;
+  }
   LoadCategoriesLocked();
   LoadPhrasesLocked(id);
   return id;
 }
 
-void PhraseStore::RenameCategory(int id, std::string_view title) {
+bool PhraseStore::RenameCategory(int id, std::string_view title) {
   std::lock_guard lock(dbMutex_);
-  sql_.Update("class", "title=?", "id=?", {title, std::int64_t{id}});
+  if (!sql_.Update("class", "title=?", "id=?", {title, std::int64_t{id}})) {
+    return WriteFailed(kCategoryNotRenamed);
+  }
   LoadCategoriesLocked();
+  return true;
 }
 
-void PhraseStore::DeleteCategory(int id, int nextClassId) {
+bool PhraseStore::DeleteCategory(int id, int nextClassId) {
   std::lock_guard lock(dbMutex_);
-  sql_.Remove("class", "id=?", {std::int64_t{id}});
-  sql_.Remove("huashu", "class=?", {std::int64_t{id}});
+  // Together or not at all: a category gone without its phrases would hide them for good.
+  if (!sql_.Begin() || !sql_.Remove("class", "id=?", {std::int64_t{id}}) ||
+      !sql_.Remove("huashu", "class=?", {std::int64_t{id}}) || !sql_.Commit()) {
+    WriteFailed(kCategoryNotDeleted);
+    if (sql_.IsOpen()) sql_.Rollback();
+    return false;
+  }
   sql_.Exec("VACUUM");
   LoadCategoriesLocked();
   LoadPhrasesLocked(nextClassId);
+  return true;
 }
 
 bool PhraseStore::AddPhrase(std::string_view title, std::string_view content, std::string_view file,
@@ -274,36 +302,46 @@ bool PhraseStore::UpdatePhrase(int id, std::string_view title, std::string_view 
   return ok;
 }
 
-void PhraseStore::DeletePhrase(int id) {
+bool PhraseStore::DeletePhrase(int id) {
   std::lock_guard lock(dbMutex_);
-  sql_.Remove("huashu", "id=?", {std::int64_t{id}});
+  return sql_.Remove("huashu", "id=?", {std::int64_t{id}}) || WriteFailed(kPhraseNotDeleted);
 }
 
 int PhraseStore::AddTargetApp(std::string_view name, std::string_view path, std::string_view cmd) {
   std::lock_guard lock(dbMutex_);
   int id = 0;
-  sql_.Insert("applist", "name,path,cmd", "?,?,?", {name, path, cmd}, &id);
+  if (!sql_.Insert("applist", "name,path,cmd", "?,?,?", {name, path, cmd}, &id)) {
+    WriteFailed(kAppNotAdded);
+    return 0;
+  }
   LoadTargetAppsLocked();
   return id;
 }
 
-void PhraseStore::SetTargetAppCmd(int id, std::string_view cmd) {
+bool PhraseStore::SetTargetAppCmd(int id, std::string_view cmd) {
   std::lock_guard lock(dbMutex_);
-  sql_.Update("applist", "cmd=?", "id=?", {cmd, std::int64_t{id}});
+  if (!sql_.Update("applist", "cmd=?", "id=?", {cmd, std::int64_t{id}})) {
+    return WriteFailed(kCmdNotSaved);
+  }
   LoadTargetAppsLocked();
+  return true;
 }
 
-void PhraseStore::SetTargetAppFollow(int id, bool follow) {
+bool PhraseStore::SetTargetAppFollow(int id, bool follow) {
   std::lock_guard lock(dbMutex_);
-  sql_.Update("applist", "follow=?", "id=?",
-              {std::string_view(follow ? "true" : "false"), std::int64_t{id}});
+  if (!sql_.Update("applist", "follow=?", "id=?",
+                   {std::string_view(follow ? "true" : "false"), std::int64_t{id}})) {
+    return WriteFailed(kFollowNotChanged);
+  }
   LoadTargetAppsLocked();
+  return true;
 }
 
-void PhraseStore::DeleteTargetApp(int id) {
+bool PhraseStore::DeleteTargetApp(int id) {
   std::lock_guard lock(dbMutex_);
-  sql_.Remove("applist", "id=?", {std::int64_t{id}});
+  if (!sql_.Remove("applist", "id=?", {std::int64_t{id}})) return WriteFailed(kAppNotDeleted);
   LoadTargetAppsLocked();
+  return true;
 }
 
 bool PhraseStore::ClearTablesLocked() {

@@ -31,8 +31,9 @@ enum class ImportMode {
 
 // The only access to the database file `data`. One connection stays open for the run; every
 // call is serialised on it, so a worker may search while the UI thread writes. A failing
-// write leaves the database as it was and is not reported. A failing read is never taken
-// for fewer rows: the reader says so (false, an error text) and holds no partial rows.
+// write leaves the database as it was and says so (false, or id 0); a refused add, rename, set
+// or delete also leaves the loaded lists as they were. A failing read is never taken for
+// fewer rows: the reader says so (false, an error text) and holds no partial rows.
 class PhraseStore {
  public:
   static constexpr std::string_view kFileName = "data";
@@ -48,9 +49,11 @@ class PhraseStore {
   // Open, then loads the categories, the first category's phrases and the target
   // applications; the lists stay empty when the file could not be opened.
   bool StartUp(const std::filesystem::path& dataDir);
-  // Failed loads of the lists are shown to the agent as error notices on `shell` (the
-  // windows would otherwise show an empty list); null stops it.
-  void ReportReadFailuresTo(Shell* shell);
+  // Failed loads of the lists (the windows would otherwise show an empty list) and refused
+  // category, phrase-delete and target-application writes are shown to the agent as error
+  // notices on `shell` (AddPhrase and UpdatePhrase give the reason to their caller); null
+  // stops it.
+  void ReportFailuresTo(Shell* shell);
   bool IsOpen() const;
   const std::filesystem::path& DataFile() const { return dataFile_; }
   // "数据文件无法打开：" + path after a failed start-up (a file held by another program past
@@ -75,10 +78,11 @@ class PhraseStore {
 
   // The new category becomes the loaded one (its phrase list, empty); 0 when the insert failed.
   int AddCategory(std::string_view title);
-  void RenameCategory(int id, std::string_view title);
+  // Then loads the categories.
+  bool RenameCategory(int id, std::string_view title);
   // Deletes the category and every phrase in it and compacts the file; then loads the
   // categories and the phrases of `nextClassId`, chosen by the caller.
-  void DeleteCategory(int id, int nextClassId);
+  bool DeleteCategory(int id, int nextClassId);
   // Then loads the phrases of `classId`. False when the phrase could not be written (a full
   // disk, a read-only file); `error` says why.
   bool AddPhrase(std::string_view title, std::string_view content, std::string_view file,
@@ -87,13 +91,13 @@ class PhraseStore {
   bool UpdatePhrase(int id, std::string_view title, std::string_view content, std::string_view file,
                     int classId, int showClassId, std::string* error = nullptr);
   // Reloads nothing; the caller does.
-  void DeletePhrase(int id);
+  bool DeletePhrase(int id);
 
-  // `follow` stays unset; 0 when the insert failed.
+  // Each then loads the target applications. `follow` stays unset; 0 when the insert failed.
   int AddTargetApp(std::string_view name, std::string_view path, std::string_view cmd);
-  void SetTargetAppCmd(int id, std::string_view cmd);
-  void SetTargetAppFollow(int id, bool follow);
-  void DeleteTargetApp(int id);
+  bool SetTargetAppCmd(int id, std::string_view cmd);
+  bool SetTargetAppFollow(int id, bool follow);
+  bool DeleteTargetApp(int id);
 
   // Empties `class` and `huashu` (not `applist`) and compacts the file.
   bool ClearLibrary();
@@ -134,6 +138,8 @@ class PhraseStore {
   std::string FailureReason(const std::string& statementError) const;
   // Gives the reason of a failed list load and tells the agent; always false.
   bool ReadFailed(const std::string& failure, std::string* error);
+  // Tells the agent `what` was not stored, and the last statement's reason; always false.
+  bool WriteFailed(std::string_view what);
   void CreateTables();
   void Seed(bool inTransaction);
   bool TableIsEmpty(std::string_view table);
@@ -148,7 +154,7 @@ class PhraseStore {
   std::filesystem::path dataFile_;
   std::string startUpError_;
   bool startUpErrorShown_ = false;
-  Shell* readFailureShell_ = nullptr;
+  Shell* failureShell_ = nullptr;
   bool keepSearchCopy_ = false;
   SearchCopy searchCopy_;
 

@@ -61,7 +61,7 @@ TEST_F(ReadFailureTest, FailedLoadsAndSearchesAreShownAsErrorNotices) {
   DamagePhrases();
   FakeShell shell;
   FakeUiThread ui;
-  store().ReportReadFailuresTo(&shell);
+  store().ReportFailuresTo(&shell);
   store().LoadPhrases(2);
   EXPECT_TRUE(shell.Toasts().empty());
 

@@ -1,17 +1,12 @@
 // An editor save that the disk refuses (full, or a data directory that takes no new file) tells
 // the agent and keeps the window open with everything entered; nothing is reported as saved.
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
-#include <filesystem>
 #include <memory>
 
 #include "content/icon_cache.h"
@@ -20,67 +15,15 @@
 #include "platform/fake/fake_window_system.h"
 #include "platform/qt/qt_icon_source.h"
 #include "store/phrase_store.h"
+#include "support/refused_writes.h"
 #include "ui/editor_window/attachment_list.h"
 #include "ui/editor_window/edit_window.h"
 #include "ui/toolkit/skin.h"
 
 namespace velquo {
 
-namespace {
-
-namespace fs = std::filesystem;
-
-// No byte can be added to any file of this process, as on a full disk: the file size limit
-// set to 0, with SIGXFSZ ignored so that the write fails instead of ending the process. SQLite
-// meets it where a full disk stops it, at the first write of its journal, before the database
-// file is touched, and fails the statement just as for ENOSPC. It works for any user, root too.
-class FullDisk {
- public:
-  FullDisk() {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit none{0, saved_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &none);
-  }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, savedHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*savedHandler_)(int) = SIG_DFL;
-};
-
-// The data directory and the database file made read-only. SQLite then cannot create its
-// journal there and refuses the write. Root passes any mode bits; there a directory takes the
-// journal's name, which fails its creation the same way.
-class ReadOnlyDataDir {
- public:
-  explicit ReadOnlyDataDir(fs::path dir) : dir_(std::move(dir)) {
-    fs::permissions(dir_ / PhraseStore::kFileName, fs::perms::owner_write | fs::perms::group_write,
-                    fs::perm_options::remove);
-    fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write,
-                    fs::perm_options::remove);
-    if (access(dir_.c_str(), W_OK) == 0) {
-      fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::add);
-      fs::create_directory(Journal());
-    }
-  }
-  ~ReadOnlyDataDir() {
-    fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::add);
-    fs::permissions(dir_ / PhraseStore::kFileName, fs::perms::owner_write, fs::perm_options::add);
-    std::error_code ignored;
-    if (fs::is_directory(Journal(), ignored)) fs::remove(Journal(), ignored);
-  }
-
- private:
-  fs::path Journal() const { return dir_ / "data-journal"; }
-
-  fs::path dir_;
-};
-
-}  // namespace
+using testing::FullDisk;
+using testing::ReadOnlyDataDir;
 
 class EditorSaveFailureTest : public QObject {
   Q_OBJECT

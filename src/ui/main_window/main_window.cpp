@@ -266,8 +266,9 @@ void MainWindow::AddCategory() {
       shell_.AskInput({"新增分类", DialogIcon::Add, kNamePrompt, kOkCancel, "", 0});
   RefreshHovers();
   if (answer.button != 0 || answer.text.empty()) return;
+  // A refused add has been told by the store; the window stays as it was.
+  if (store_.AddCategory(answer.text) == 0) return;
   selectLast_ = true;
-  store_.AddCategory(answer.text);
   FillCategoryBar();
   FillPhraseList();
 }
@@ -280,8 +281,8 @@ void MainWindow::RenameCategory() {
       shell_.AskInput({"修改分类名称", DialogIcon::Edit, kNamePrompt, kOkCancel, current, 0});
   RefreshHovers();
   if (answer.button != 0) return;
+  if (!store_.RenameCategory(categoryContextId_, answer.text)) return;
   bar_->Rename(index, QString::fromStdString(answer.text));
-  store_.RenameCategory(categoryContextId_, answer.text);
 }
 
 void MainWindow::DeleteCategory() {
@@ -295,8 +296,9 @@ void MainWindow::DeleteCategory() {
       {"删除分类", DialogIcon::Question, "该分类下的短语也会同时被删除", "确认删除&&取消", 0});
   RefreshHovers();
   if (answer != 0) return;
-  currentClassId_ = bar_->ClassIdAt(index == 0 ? 1 : 0);
-  store_.DeleteCategory(categoryContextId_, currentClassId_);
+  const int nextClassId = bar_->ClassIdAt(index == 0 ? 1 : 0);
+  if (!store_.DeleteCategory(categoryContextId_, nextClassId)) return;
+  currentClassId_ = nextClassId;
   FillCategoryBar();
   FillPhraseList();
 }
@@ -306,14 +308,14 @@ void MainWindow::AskAndDeletePhrase() {
       shell_.AskMessage({"询问", DialogIcon::Question, "确定删除此条信息？", kOkCancel, 0});
   RefreshHovers();
   if (answer != 0) return;
-  store_.DeletePhrase(phraseContextId_);
+  if (!store_.DeletePhrase(phraseContextId_)) return;
   store_.LoadPhrases(currentClassId_);
   FillPhraseList();
 }
 
 void MainWindow::DeletePhraseAt(int card) {
   if (card < 0 || card >= cards_->Count()) return;
-  store_.DeletePhrase(cards_->PhraseIdAt(card));
+  if (!store_.DeletePhrase(cards_->PhraseIdAt(card))) return;
   if (bar_->Selected() >= 0) store_.LoadPhrases(bar_->ClassIdAt(bar_->Selected()));
   FillPhraseList();
   // The card that moved up under the pointer is decorated at once.

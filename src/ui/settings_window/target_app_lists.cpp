@@ -131,8 +131,8 @@ void TargetAppLists::ShowCmd(int row, const QString& descriptor) {
 void TargetAppLists::RecordCmd(const std::string& descriptor) {
   const int row = applications_->Selected();
   if (row < 0 || descriptor.empty()) return;
+  if (!StoreCmd(store_, static_cast<int>(applications_->ItemData(row)), descriptor)) return;
   ShowCmd(row, QString::fromStdString(descriptor));
-  StoreCmd(store_, static_cast<int>(applications_->ItemData(row)), descriptor);
 }
 
 void TargetAppLists::ToggleFollow(int row) {
@@ -142,7 +142,7 @@ void TargetAppLists::ToggleFollow(int row) {
   for (const TargetApp& app : store_.TargetApps()) {
     if (app.id == id) follow = app.follow != kFollowOn;
   }
-  store_.SetTargetAppFollow(id, follow);
+  if (!store_.SetTargetAppFollow(id, follow)) return;
   docking_->SetElementImage(row, kDockCheck,
                             follow ? skin::Picture(QStringLiteral("check"), 24) : QPixmap());
 }
@@ -150,8 +150,7 @@ void TargetAppLists::ToggleFollow(int row) {
 void TargetAppLists::DeleteApplication(int row) {
   if (row < 0 || row >= applications_->Count()) return;
   shell_.CloseToast();
-  store_.DeleteTargetApp(static_cast<int>(applications_->ItemData(row)));
-  Fill();
+  if (store_.DeleteTargetApp(static_cast<int>(applications_->ItemData(row)))) Fill();
 }
 
 }  // namespace velquo
