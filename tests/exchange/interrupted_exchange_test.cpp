@@ -13,12 +13,12 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/regex_matcher.h"
 #include "exchange/workbook_export.h"
 #include "store/phrase_store.h"
 #include "support/file_bytes.h"
@@ -95,8 +95,9 @@ std::optional<std::map<std::string, std::string>> WorkbookParts(const fs::path& 
   }
   zip_discard(archive);
   if (!sound) return std::nullopt;
-  static const std::regex kTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)");
-  parts["docProps/core.xml"] = std::regex_replace(parts["docProps/core.xml"], kTime, "TIME");
+  parts["docProps/core.xml"] =
+      RegexMatcher(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)", parts["docProps/core.xml"])
+          .Replace("TIME");
   return parts;
 }
 
