@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 #include "platform/fake/fake_shell.h"
 #include "store/phrase_store.h"
@@ -53,17 +52,8 @@ TEST(RefusedWrite, FailsLeavesFileAndListsAsTheyWereAndTellsTheAgent) {
       const std::string bytes = ReadFile(dir.path() / PhraseStore::kFileName);
       const PhraseCache cache = store.Cache();
 
-      bool stored;
-      {
-        std::unique_ptr<FullDisk> fullDisk;
-        std::unique_ptr<ReadOnlyDataDir> readOnly;
-        if (full) {
-          fullDisk = std::make_unique<FullDisk>();
-        } else {
-          readOnly = std::make_unique<ReadOnlyDataDir>(dir.path());
-        }
-        stored = c.write(store, app);
-      }
+      bool stored = true;
+      WhileDiskRefuses(full, dir.path(), [&] { stored = c.write(store, app); });
 
       EXPECT_FALSE(stored);
       EXPECT_EQ(ReadFile(dir.path() / PhraseStore::kFileName), bytes);

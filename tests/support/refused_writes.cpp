@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <optional>
 #include <system_error>
 
 namespace velquo::testing {
@@ -36,6 +37,17 @@ ReadOnlyDataDir::~ReadOnlyDataDir() {
   fs::permissions(dir_ / "data", fs::perms::owner_write, fs::perm_options::add);
   std::error_code ignored;
   if (fs::is_directory(Journal(), ignored)) fs::remove(Journal(), ignored);
+}
+
+void WhileDiskRefuses(bool fullDisk, const fs::path& dataDir, const std::function<void()>& write) {
+  std::optional<FullDisk> full;
+  std::optional<ReadOnlyDataDir> readOnly;
+  if (fullDisk) {
+    full.emplace();
+  } else {
+    readOnly.emplace(dataDir);
+  }
+  write();
 }
 
 }  // namespace velquo::testing

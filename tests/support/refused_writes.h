@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace velquo::testing {
 
@@ -37,5 +38,9 @@ class ReadOnlyDataDir {
 
   std::filesystem::path dir_;
 };
+
+// Runs `write` while the disk refuses it: full when `fullDisk`, else `dataDir` read-only.
+void WhileDiskRefuses(bool fullDisk, const std::filesystem::path& dataDir,
+                      const std::function<void()>& write);
 
 }  // namespace velquo::testing

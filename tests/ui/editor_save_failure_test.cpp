@@ -22,8 +22,7 @@
 
 namespace velquo {
 
-using testing::FullDisk;
-using testing::ReadOnlyDataDir;
+using testing::WhileDiskRefuses;
 
 class EditorSaveFailureTest : public QObject {
   Q_OBJECT
@@ -83,16 +82,8 @@ class EditorSaveFailureTest : public QObject {
     editor->AddFile("/srv/a.txt");
     editor->CategoryBox()->setCurrentIndex(1);
     const std::size_t toasts = shell_.Toasts().size();
-    {
-      std::unique_ptr<FullDisk> full;
-      std::unique_ptr<ReadOnlyDataDir> readOnly;
-      if (fullDisk) {
-        full = std::make_unique<FullDisk>();
-      } else {
-        readOnly = std::make_unique<ReadOnlyDataDir>(dataDir_.path().toStdString());
-      }
-      QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
-    }
+    WhileDiskRefuses(fullDisk, dataDir_.path().toStdString(),
+                     [&] { QTest::mouseClick(editor->SaveButton(), Qt::LeftButton); });
 
     QCOMPARE(shell_.Toasts().size(), toasts + 1);
     QCOMPARE(shell_.Toasts().back().kind, std::string("错误"));

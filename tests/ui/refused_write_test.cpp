@@ -27,8 +27,7 @@ Q_DECLARE_METATYPE(velquo::Change)
 
 namespace velquo {
 
-using testing::FullDisk;
-using testing::ReadOnlyDataDir;
+using testing::WhileDiskRefuses;
 
 class RefusedWriteTest : public QObject {
   Q_OBJECT
@@ -115,16 +114,7 @@ class RefusedWriteTest : public QObject {
     QCOMPARE(chips, (QStringList{"话术示例", "使用教程"}));
     QCOMPARE(cards.size(), 9);
     const std::size_t toasts = shell_.Toasts().size();
-    {
-      std::unique_ptr<FullDisk> full;
-      std::unique_ptr<ReadOnlyDataDir> readOnly;
-      if (fullDisk) {
-        full = std::make_unique<FullDisk>();
-      } else {
-        readOnly = std::make_unique<ReadOnlyDataDir>(dataDir_.path().toStdString());
-      }
-      change(*window_, shell_);
-    }
+    WhileDiskRefuses(fullDisk, dataDir_.path().toStdString(), [&] { change(*window_, shell_); });
 
     QCOMPARE(shell_.Toasts().size(), toasts + 1);
     QCOMPARE(shell_.Toasts().back().kind, std::string("错误"));
