@@ -321,7 +321,7 @@ TEST_F(CliWriteTest, ACommittedImportOrExportExitsZeroWhenItsSummaryIsLost) {
   // A script that retries a failed import would otherwise import twice.
   MakeLibrary();
   int phrases = Phrases();
-  for (const std::string redirect : {"> /dev/full", ">&-"}) {
+  for (const char* redirect : {"> /dev/full", ">&-"}) {
     RunResult imported =
         RunRedirected({"import", workbook_.string(), "--mode", "append"}, redirect);
     EXPECT_EQ(imported.exitCode, 0) << redirect;
