@@ -62,13 +62,13 @@ void ReplacingFile::Discard() {
   writePath_.clear();
 }
 
-bool ReplacingFile::Open(const std::string& name, std::string* error) {
+bool ReplacingFile::Open(const std::string& path, std::string* error) {
   Discard();
   // A link stays a link: the file it leads to is the one replaced.
-  std::string target = name;
+  std::string target = path;
   if (!FollowLinks(target, error)) return false;
   if (const std::string kind = NonFileKind(target); !kind.empty()) {
-    *error = "这是" + kind + "，不是文件，无法写入：" + name;
+    *error = "这是" + kind + "，不是文件，无法写入：" + path;
     return false;
   }
   const std::size_t slash = target.rfind('/');

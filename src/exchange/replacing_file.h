@@ -17,9 +17,9 @@ class ReplacingFile {
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // False with a reason when `name` is no usable file name, names a folder or a device, or its
+  // False with a reason when `path` is no usable file name, names a folder or a device, or its
   // folder takes no new file.
-  bool Open(const std::string& name, std::string* error);
+  bool Open(const std::string& path, std::string* error);
   // The name under which a writer opens the content (truncating it).
   const std::string& WritePath() const { return writePath_; }
   // Gives the written content the target name; false with a reason, the target unchanged.
