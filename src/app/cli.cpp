@@ -38,14 +38,52 @@ int UsageError(const std::string& message) {
   return kExitUsage;
 }
 
-// Writes a finished command's output; output that cannot be written all (a full disk, a closed
-// pipe) fails the command.
-int WriteOutput(std::string_view text) {
+// Writes the output all, or says why it could not (a full disk, a closed pipe).
+bool WriteOutput(std::string_view text, std::string* reason) {
   std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
   std::cout.flush();
-  if (std::cout) return kExitOk;
-  std::cerr << "velquo: cannot write the output: " << std::strerror(errno) << '\n';
+  if (std::cout) return true;
+  *reason = std::strerror(errno);
+  return false;
+}
+
+// Output that cannot be written fails a command whose output is what it was asked for.
+int WriteResult(std::string_view text) {
+  std::string reason;
+  if (WriteOutput(text, &reason)) return kExitOk;
+  std::cerr << "velquo: cannot write the output: " << reason << '\n';
   return kExitFailure;
+}
+
+// Opens the library as `command` needs it, runs the command and writes its output.
+int RunInLibrary(const Subcommand& command, const CommandLine& line,
+                 const std::filesystem::path& dataDir) {
+  PhraseStore store;
+  if (!store.Open(dataDir, command.library)) {
+    std::cerr << store.StartUpError() << '\n';
+    return kExitFailure;
+  }
+  // A command that fails part-way writes nothing to standard output.
+  std::ostringstream out;
+  CliContext context{store, dataDir, line.json, out, std::cerr, line.mode};
+  const int code = command.run(context, line.arguments);
+  if (code != kExitOk) return code;
+  if (!command.outputIsSummary) return WriteResult(out.view());
+  std::string reason;
+  if (!WriteOutput(out.view(), &reason)) {
+    std::cerr << "velquo: done, but the summary could not be written to the output (" << reason
+              << "): " << out.view() << std::flush;
+  }
+  return kExitOk;
+}
+
+// Takes away the library a failed run created, and the directories it created for it.
+void RemoveNewLibrary(const std::filesystem::path& dataDir, const std::filesystem::path& created) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    std::filesystem::remove(dataDir / (std::string(PhraseStore::kFileName) + suffix), ec);
+  }
+  RemoveCreatedDirs(dataDir, created);
 }
 
 }  // namespace
@@ -55,9 +93,9 @@ int RunCli(const CommandLine& line) {
   if (line.help) {
     std::ostringstream help;
     PrintHelp(help);
-    return WriteOutput(help.view());
+    return WriteResult(help.view());
   }
-  if (line.version) return WriteOutput("velquo " + std::string(kVersion) + "\n");
+  if (line.version) return WriteResult("velquo " + std::string(kVersion) + "\n");
   if (line.subcommand.empty()) return UsageError("--json and --mode need a subcommand");
 
   const auto commands = Subcommands();
@@ -77,21 +115,22 @@ int RunCli(const CommandLine& line) {
   }
 
   const std::filesystem::path dataDir = ResolveDataDir(line.dataDir);
-  std::string error;
-  if (!EnsureDataDir(dataDir, &error)) {
-    std::cerr << error << '\n';
-    return kExitFailure;
+  // Only a command that writes the library may create it, and a run that fails takes back
+  // the library and the directories it made.
+  std::error_code ec;
+  const bool hadLibrary = std::filesystem::exists(dataDir / PhraseStore::kFileName, ec) || ec;
+  std::filesystem::path created;
+  if (command->library != OpenMode::Read) {
+    std::string error;
+    if (!EnsureDataDir(dataDir, &error, &created)) {
+      RemoveCreatedDirs(dataDir, created);
+      std::cerr << error << '\n';
+      return kExitFailure;
+    }
   }
-  PhraseStore store;
-  if (!store.Open(dataDir)) {
-    std::cerr << store.StartUpError() << '\n';
-    return kExitFailure;
-  }
-  // A command that fails part-way writes nothing to standard output.
-  std::ostringstream out;
-  CliContext context{store, dataDir, line.json, out, std::cerr, line.mode};
-  const int code = command->run(context, line.arguments);
-  return code == kExitOk ? WriteOutput(out.view()) : code;
+  const int code = RunInLibrary(*command, line, dataDir);
+  if (code != kExitOk && !hadLibrary) RemoveNewLibrary(dataDir, created);
+  return code;
 }
 
 }  // namespace velquo

@@ -59,7 +59,8 @@ int ListCategories(CliContext& context) {
     if (context.json) {
       categories.push_back({{"id", category.id}, {"title", category.title}, {"phrases", count}});
     } else {
-      context.out << category.id << '\t' << category.title << '\t' << count << " phrases\n";
+      context.out << category.id << '\t' << category.title << '\t' << count
+                  << (count == 1 ? " phrase\n" : " phrases\n");
     }
   }
   if (context.json) PrintJson(context.out, {{"categories", categories}});
@@ -93,7 +94,13 @@ int RunList(CliContext& context, const std::vector<std::string>& arguments) {
 }
 
 std::string SearchUsageError(const std::vector<std::string>& arguments, std::string_view) {
-  return CleanKeyword(arguments[0]).empty() ? "search needs a word that is not blank" : "";
+  const std::string keyword = CleanKeyword(arguments[0]);
+  if (keyword.empty()) return "search needs a word that is not blank";
+  if (KeywordTooLong(keyword)) {
+    return "the search word is too long (at most " + std::to_string(kMaxKeywordChars) +
+           " characters)";
+  }
+  return "";
 }
 
 int RunSearch(CliContext& context, const std::vector<std::string>& arguments) {
@@ -121,10 +128,10 @@ constexpr std::array kSubcommands = {
     Subcommand{"search", "WORD", "phrases whose keywords or text contain WORD", 1, 1, RunSearch,
                false, SearchUsageError},
     Subcommand{"export", "FILE", "write every phrase to the Excel workbook FILE (.xlsx)", 1, 1,
-               RunExportCommand, false, ExportUsageError},
+               RunExportCommand, false, ExportUsageError, OpenMode::Read, true},
     Subcommand{"import", "FILE --mode overwrite|append",
                "read phrases from an Excel workbook, replacing or adding to the library", 1, 1,
-               RunImportCommand, true, ImportUsageError},
+               RunImportCommand, true, ImportUsageError, OpenMode::Write, true},
 };
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace velquo {
+#include "store/phrase_store.h"
 
-class PhraseStore;
+namespace velquo {
 
 // Exit codes of the command line.
 inline constexpr int kExitOk = 0;
@@ -39,6 +39,10 @@ struct Subcommand {
   // when there is none. Null: the argument count is the only check.
   std::string (*usageError)(const std::vector<std::string>& arguments,
                             std::string_view mode) = nullptr;
+  OpenMode library = OpenMode::Read;
+  // Its output only reports what it did: once the command succeeded, output that cannot be
+  // written is said on standard error and does not fail it (a retry would do it twice).
+  bool outputIsSummary = false;
 };
 
 // Reports a failed command on `context.err`; returns kExitFailure.

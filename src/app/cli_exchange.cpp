@@ -80,7 +80,8 @@ int RunImportCommand(CliContext& context, const std::vector<std::string>& argume
     context.out << "imported " << outcome.phrases << (outcome.phrases == 1 ? " phrase" : " phrases")
                 << " from " << arguments[0];
     if (outcome.skipped > 0) {
-      context.out << " (skipped " << outcome.skipped << " rows without keywords, text or files)";
+      context.out << " (skipped " << outcome.skipped << (outcome.skipped == 1 ? " row" : " rows")
+                  << " without keywords, text or files)";
     }
     context.out << '\n';
   }

@@ -18,6 +18,11 @@ bool IsInstalled(const std::filesystem::path& programDir) {
       programDir.parent_path() / "share" / "applications" / "velquo.desktop", ec);
 }
 
+// "a/b/" names the directory "a/b": its parent is "a".
+std::filesystem::path WithoutTrailingSlash(const std::filesystem::path& dir) {
+  return dir.has_filename() || !dir.has_relative_path() ? dir : dir.parent_path();
+}
+
 }  // namespace
 
 std::filesystem::path ProgramDir() {
@@ -41,8 +46,17 @@ std::filesystem::path ResolveDataDir(const std::string& commandLineDir) {
   return base / "velquo";
 }
 
-bool EnsureDataDir(const std::filesystem::path& dir, std::string* error) {
+bool EnsureDataDir(const std::filesystem::path& dir, std::string* error,
+                   std::filesystem::path* created) {
   std::error_code ec;
+  if (created) {
+    created->clear();
+    for (std::filesystem::path missing = WithoutTrailingSlash(dir);
+         !missing.empty() && !std::filesystem::exists(missing, ec);
+         missing = missing.parent_path()) {
+      *created = missing;
+    }
+  }
   std::filesystem::create_directories(dir, ec);
   if (!ec && std::filesystem::is_directory(dir, ec)) return true;
   if (error) {
@@ -50,6 +64,15 @@ bool EnsureDataDir(const std::filesystem::path& dir, std::string* error) {
     if (ec) *error += "（" + ec.message() + "）";
   }
   return false;
+}
+
+void RemoveCreatedDirs(const std::filesystem::path& dir, const std::filesystem::path& created) {
+  if (created.empty()) return;
+  std::error_code ec;
+  for (std::filesystem::path level = WithoutTrailingSlash(dir); !level.empty();
+       level = level.parent_path()) {
+    if (!std::filesystem::remove(level, ec) || level == created) return;
+  }
 }
 
 }  // namespace velquo

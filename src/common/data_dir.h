@@ -15,7 +15,12 @@ std::filesystem::path ProgramDir();
 std::filesystem::path ResolveDataDir(const std::string& commandLineDir = {});
 
 // Creates `dir` (and its parents) when missing; false with a message in `error` when it cannot
-// be created or is not a directory.
-bool EnsureDataDir(const std::filesystem::path& dir, std::string* error);
+// be created or is not a directory. `created`, when given, gets the outermost directory this
+// call created (empty when it created none).
+bool EnsureDataDir(const std::filesystem::path& dir, std::string* error,
+                   std::filesystem::path* created = nullptr);
+// Removes `dir` and then its parents up to `created` (as EnsureDataDir reported it), each only
+// when it is empty.
+void RemoveCreatedDirs(const std::filesystem::path& dir, const std::filesystem::path& created);
 
 }  // namespace velquo

@@ -118,11 +118,44 @@ std::size_t Gb18030Length(std::string_view utf8) {
   return converter.Length(utf8);
 }
 
+namespace {
+
+// Knuth-Morris-Pratt over case-folded bytes: at most two comparisons per byte of the text,
+// whatever the needle. Slower than the filter below on ordinary text, so it takes over only
+// where that filter keeps finding candidates that fail late ("aaa…b" in "aaaa…").
+std::size_t FindNoCaseLinear(std::string_view text, std::string_view what, std::size_t from) {
+  // border[k]: the length of the longest proper prefix of what[0..k] that is also its suffix.
+  thread_local std::vector<std::size_t> border;
+  border.assign(what.size(), 0);
+  for (std::size_t k = 1, b = 0; k < what.size(); ++k) {
+    while (b > 0 && LowerAscii(what[k]) != LowerAscii(what[b])) b = border[b - 1];
+    if (LowerAscii(what[k]) == LowerAscii(what[b])) ++b;
+    border[k] = b;
+  }
+  for (std::size_t j = from, k = 0; j < text.size(); ++j) {
+    const char c = LowerAscii(text[j]);
+    while (k > 0 && LowerAscii(what[k]) != c) k = border[k - 1];
+    if (LowerAscii(what[k]) == c) ++k;
+    if (k == what.size()) return j + 1 - what.size();
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from) {
   if (from > text.size()) return std::string_view::npos;
   if (what.empty()) return from;
   if (what.size() > text.size() - from) return std::string_view::npos;
   const std::size_t last = text.size() - what.size();  // the last possible start
+  // Full comparisons of candidates may cost a few times the text; past that the search goes
+  // on linearly.
+  std::size_t budget = 4 * (text.size() - from) + 256;
+  const auto spend = [&] {
+    const bool left = budget >= what.size();
+    budget -= left ? what.size() : budget;
+    return left;
+  };
   std::size_t i = from;
 #if defined(__SSE2__)
   // Sixteen starts at a time: a start is a candidate when its first and its last byte both
@@ -138,15 +171,16 @@ std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t
     const __m128i hitB = _mm_or_si128(_mm_cmpeq_epi8(b, final[0]), _mm_cmpeq_epi8(b, final[1]));
     for (unsigned mask = _mm_movemask_epi8(_mm_and_si128(hitA, hitB)); mask; mask &= mask - 1) {
       const std::size_t at = i + __builtin_ctz(mask);
+      if (!spend()) return FindNoCaseLinear(text, what, at);
       if (EqualsNoCase(text.substr(at, what.size()), what)) return at;
     }
   }
 #endif
   const char lower = LowerAscii(what[0]), upper = UpperAscii(what[0]);
   for (; i <= last; ++i) {
-    if ((text[i] == lower || text[i] == upper) && EqualsNoCase(text.substr(i, what.size()), what)) {
-      return i;
-    }
+    if (text[i] != lower && text[i] != upper) continue;
+    if (!spend()) return FindNoCaseLinear(text, what, i);
+    if (EqualsNoCase(text.substr(i, what.size()), what)) return i;
   }
   return std::string_view::npos;
 }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "common/text.h"
@@ -100,6 +101,26 @@ void LikeFunction(sqlite3_context* context, int, sqlite3_value** args) {
                      compiled ? compiled->Matches(subject) : LikeMatches(pattern, subject));
 }
 
+// Each run of wildcards that holds a "%" becomes its "_"s then one "%": both match any run of
+// at least that many characters, and a keyword of thousands of "%" costs no more than one.
+std::string CollapseWildcards(std::string_view pattern) {
+  std::string collapsed;
+  collapsed.reserve(pattern.size());
+  for (std::size_t pos = 0; pos < pattern.size();) {
+    const std::size_t end = std::min(pattern.find_first_not_of("%_", pos), pattern.size());
+    if (end == pos) {
+      collapsed += pattern[pos++];
+      continue;
+    }
+    const std::string_view run = pattern.substr(pos, end - pos);
+    const auto anyChars = static_cast<std::size_t>(std::count(run.begin(), run.end(), '_'));
+    collapsed.append(anyChars, '_');
+    if (anyChars < run.size()) collapsed += '%';
+    pos = end;
+  }
+  return collapsed;
+}
+
 }  // namespace
 
 // A run of the pattern between two "%"s: characters and "_", found with Shift-And. Bit i of
@@ -175,7 +196,10 @@ struct LikePattern::Piece {
   }
 };
 
-LikePattern::LikePattern(std::string_view pattern) : pattern_(pattern) {
+LikePattern::LikePattern(std::string_view source) : pattern_(source) {
+  // "%" and "_" are single bytes that no UTF-8 sequence contains, so runs are found bytewise.
+  const std::string collapsed = CollapseWildcards(source);
+  const std::string_view pattern = collapsed;
   if (pattern.size() >= 2 && pattern.front() == '%' && pattern.back() == '%') {
     const std::string_view word = pattern.substr(1, pattern.size() - 2);
     // Bytes match bytes only when the word is well-formed: half a character would match

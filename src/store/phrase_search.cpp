@@ -15,6 +15,17 @@ std::string CleanKeyword(std::string_view raw) {
   return RegexMatcher("(?:^\r|\n$)", keyword).Replace("");
 }
 
+bool KeywordTooLong(std::string_view keyword) {
+  // Returns as soon as the limit is passed: a selection may be far longer.
+  std::size_t chars = 0;
+  for (const char byte : keyword) {
+    if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80 && ++chars > kMaxKeywordChars) {
+      return true;
+    }
+  }
+  return false;
+}
+
 PhraseSearch::PhraseSearch(PhraseStore& store, Shell& shell, UiThread& uiThread)
     : store_(store),
       shell_(shell),
@@ -36,6 +47,10 @@ void PhraseSearch::SearchForSelection(std::string_view raw) {
   const std::string keyword = CleanKeyword(raw);
   // The set keeps the previous keyword together with the previous matches.
   if (keyword.empty()) return;
+  if (KeywordTooLong(keyword)) {
+    shell_.ShowToast(notice::kError, kTooLongText);
+    return;
+  }
   const std::shared_ptr<const MatchResultSet> results = Rebuild(keyword);
   if (!results->error.empty()) {
     shell_.ShowToast(notice::kError, std::string(kFailedText) + results->error);

@@ -20,6 +20,11 @@ class UiThread;
 // end removed.
 std::string CleanKeyword(std::string_view raw);
 
+// A keyword is a word or a phrase: a longer selection is a passage, not something to look up.
+inline constexpr std::size_t kMaxKeywordChars = 1000;
+// True when the keyword holds more than kMaxKeywordChars characters.
+bool KeywordTooLong(std::string_view keyword);
+
 // Searches for selected text and publishes the latest result set. The set is built aside and
 // swapped in under a lock, so a reader keeps a consistent snapshot while a newer search runs.
 class PhraseSearch {
@@ -28,8 +33,9 @@ class PhraseSearch {
 
   // Rebuilds the result set for a cleaned, non-empty keyword.
   void SearchPhrases(std::string_view keyword);
-  // Cleans `raw`; an empty keyword changes nothing. Otherwise searches, then shows the
-  // failure or no-match notice or posts MainMessage::ShowMatches. Meant for a worker thread.
+  // Cleans `raw`; an empty keyword changes nothing, and one that is too long is refused with a
+  // notice, the results kept. Otherwise searches, then shows the failure or no-match notice or
+  // posts MainMessage::ShowMatches. Meant for a worker thread.
   void SearchForSelection(std::string_view raw);
 
   // The latest result set (empty before the first search); never null.
@@ -37,6 +43,7 @@ class PhraseSearch {
 
   static constexpr std::string_view kNoMatchText = " 没有匹配内容，建议添加相应短语或换个词";
   static constexpr std::string_view kFailedText = "搜索失败：";
+  static constexpr std::string_view kTooLongText = "选中的文字超过1000个字，不作为关键词搜索";
 
  private:
   std::shared_ptr<const MatchResultSet> Rebuild(std::string_view keyword);

@@ -1,8 +1,10 @@
 #include "store/phrase_store.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
+#include "common/text.h"
 #include "platform/shell.h"
 #include "store/seed_content.h"
 
@@ -12,6 +14,9 @@ namespace {
 constexpr std::string_view kOpenFailure = "数据文件无法打开：";
 constexpr std::string_view kBusyFailure = "数据文件正被其他程序使用（locked），请稍后再试：";
 constexpr std::string_view kReadFailure = "数据读取失败：";
+constexpr std::string_view kNoDataDir = "数据目录不存在：";
+constexpr std::string_view kNoDataFile = "数据文件不存在：";
+constexpr std::string_view kDamaged = "数据文件已损坏，";
 constexpr std::string_view kCategoryNotAdded = "保存失败，分类未添加：";
 constexpr std::string_view kCategoryNotRenamed = "保存失败，分类未改名：";
 constexpr std::string_view kCategoryNotDeleted = "保存失败，分类未删除：";
@@ -39,7 +44,7 @@ Phrase ReadPhrase(const ResultCursor& cursor) {
 
 }  // namespace
 
-bool PhraseStore::Open(const std::filesystem::path& dataDir) {
+bool PhraseStore::Open(const std::filesystem::path& dataDir, OpenMode mode) {
   std::lock_guard lock(dbMutex_);
   dataFile_ = dataDir / kFileName;
   startUpError_.clear();
@@ -49,6 +54,12 @@ bool PhraseStore::Open(const std::filesystem::path& dataDir) {
   // database survives for the agent to rescue; the probe reads its header.
   std::error_code ec;
   const bool exists = std::filesystem::exists(dataFile_, ec);
+  if (!exists && mode == OpenMode::Read) {
+    const bool dirExists = std::filesystem::is_directory(dataDir, ec);
+    startUpError_ = dirExists ? std::string(kNoDataFile) + dataFile_.string()
+                              : std::string(kNoDataDir) + dataDir.string();
+    return false;
+  }
   const bool opened = exists ? !std::filesystem::is_directory(dataFile_, ec) && sql_.Open(dataFile_)
                              : sql_.OpenForCreation(dataFile_);
   if (!opened || !sql_.Exec("PRAGMA schema_version")) {
@@ -57,13 +68,56 @@ bool PhraseStore::Open(const std::filesystem::path& dataDir) {
     startUpError_ = std::string(busy ? kBusyFailure : kOpenFailure) + dataFile_.string();
     return false;
   }
-  // A new file is built in one transaction: one sync instead of one per statement, and
-  // an interrupted first start leaves an empty file that the next start fills.
-  if (!exists) sql_.Begin();
-  CreateTables();
-  Seed(/*inTransaction=*/!exists);
-  if (!exists) sql_.Commit();
+  if (!exists) {
+    // A new file is built in one transaction: one sync instead of one per statement, and
+    // an interrupted first start leaves an empty file that the next start fills.
+    sql_.Begin();
+    CreateTables();
+    Seed(/*inTransaction=*/true);
+    sql_.Commit();
+    return true;
+  }
+  if (mode == OpenMode::StartUp) {
+    CreateTables();
+    Seed(/*inTransaction=*/false);
+    return true;
+  }
+  // Re-creating a lost table would hide the damage and, seeded, mix sample phrases into the
+  // agent's own.
+  if (std::string missing = MissingPart(); !missing.empty()) {
+    sql_.Close();
+    startUpError_ = missing + "：" + dataFile_.string();
+    return false;
+  }
   return true;
+}
+
+std::string PhraseStore::MissingPart() {
+  struct Table {
+    std::string_view name;
+    std::vector<std::string_view> columns;
+  };
+  static const Table kTables[] = {
+      {"class", {"id", "title"}},
+      {"huashu", {"id", "title", "content", "file", "class"}},
+      {"applist", {"id", "name", "path", "cmd", "follow"}},
+  };
+  for (const Table& table : kTables) {
+    std::vector<std::string> names;
+    ResultCursor cursor = sql_.Query("PRAGMA table_info(" + std::string(table.name) + ")");
+    while (cursor.Next()) names.push_back(cursor.TextColumn("name"));
+    if (cursor.Failed()) return std::string(kOpenFailure) + cursor.Error();
+    if (names.empty()) return std::string(kDamaged) + "缺少表 " + std::string(table.name);
+    for (std::string_view column : table.columns) {
+      // Column names are compared as SQLite compares them, ASCII letters in either case.
+      if (std::none_of(names.begin(), names.end(),
+                       [&](const std::string& name) { return EqualsNoCase(name, column); })) {
+        return std::string(kDamaged) + "表 " + std::string(table.name) + " 缺少列 " +
+               std::string(column);
+      }
+    }
+  }
+  return {};
 }
 
 bool PhraseStore::StartUp(const std::filesystem::path& dataDir) {
@@ -381,7 +435,11 @@ bool PhraseStore::InsertImported(const Phrase& row) {
 }
 
 bool PhraseStore::Fail(std::string* error, const std::string& failure) {
-  if (error) *error = FailureReason(failure.empty() ? sql_.LastError() : failure);
+  if (error && failure.empty() && sql_.LastErrorWasBusy()) {
+    *error = std::string(kBusyFailure) + dataFile_.string();
+  } else if (error) {
+    *error = FailureReason(failure.empty() ? sql_.LastError() : failure);
+  }
   if (sql_.IsOpen()) sql_.Rollback();
   return false;
 }
@@ -400,6 +458,12 @@ bool PhraseStore::ImportLibrary(const std::vector<ImportRow>& rows, ImportMode m
   std::lock_guard lock(dbMutex_);
   if (!sql_.Begin()) return Fail(error);
   if (mode == ImportMode::Replace && !ClearTablesLocked()) return Fail(error);
+  if (mode == ImportMode::Append) {
+    // Rows added to a damaged file could be lost with it, or make the damage worse.
+    ResultCursor check = sql_.Query("PRAGMA quick_check(1)");
+    const std::string verdict = check.Next() ? check.TextColumn("quick_check") : check.Error();
+    if (verdict != "ok") return Fail(error, std::string(kDamaged) + "完整性检查未通过：" + verdict);
+  }
 
   // Each distinct title is resolved once, in order of first appearance.
   std::unordered_map<std::string_view, int> ids;

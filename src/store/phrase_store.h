@@ -29,6 +29,18 @@ enum class ImportMode {
   Replace,  // the library afterwards holds exactly the imported rows and their categories
 };
 
+// How a program opens the library.
+enum class OpenMode {
+  // The desktop: a missing file is created; missing tables are created and empty ones seeded.
+  StartUp,
+  // A program that writes the library (import): a missing file is created and seeded as at
+  // start-up; an existing one must be whole (every table with its columns) and is not seeded.
+  Write,
+  // A program that only reads it (list, search, export): the directory and the file must exist
+  // and be whole; nothing is created, seeded or written.
+  Read,
+};
+
 // The only access to the database file `data`. One connection stays open for the run; every
 // call is serialised on it, so a worker may search while the UI thread writes. A failing
 // write leaves the database as it was and says so (false, or id 0); a refused add, rename, set
@@ -42,10 +54,9 @@ class PhraseStore {
   PhraseStore(const PhraseStore&) = delete;
   PhraseStore& operator=(const PhraseStore&) = delete;
 
-  // Opens `dataDir`/data (creating the file when missing), creates the tables and seeds empty
-  // ones. A file that exists but cannot be opened as SQLite is left untouched: false, and
-  // StartUpError() tells why.
-  bool Open(const std::filesystem::path& dataDir);
+  // Opens `dataDir`/data as `mode` says. A file that exists but cannot be opened as SQLite, or
+  // that `mode` finds damaged, is left untouched: false, and StartUpError() tells why.
+  bool Open(const std::filesystem::path& dataDir, OpenMode mode = OpenMode::StartUp);
   // Open, then loads the categories, the first category's phrases and the target
   // applications; the lists stay empty when the file could not be opened.
   bool StartUp(const std::filesystem::path& dataDir);
@@ -108,7 +119,8 @@ class PhraseStore {
   bool ImportPhrases(const std::vector<Phrase>& rows, std::string* error = nullptr);
   // A whole import as one transaction: with Replace the library is emptied first; each
   // distinct category title is resolved once (FindOrAddCategory), then every row is inserted.
-  // Any failure rolls everything back and leaves the library as it was. The caller reloads.
+  // Any failure rolls everything back and leaves the library as it was. Rows are not added to
+  // a file that fails SQLite's quick check. The caller reloads.
   bool ImportLibrary(const std::vector<ImportRow>& rows, ImportMode mode,
                      std::string* error = nullptr);
   // Every phrase, grouped by ascending category id. When the read fails `error` gets the
@@ -141,6 +153,8 @@ class PhraseStore {
   // Tells the agent `what` was not stored, and the last statement's reason; always false.
   bool WriteFailed(std::string_view what);
   void CreateTables();
+  // The first table or column the library lacks, as a reason; empty when it has them all.
+  std::string MissingPart();
   void Seed(bool inTransaction);
   bool TableIsEmpty(std::string_view table);
   int FindOrAddCategoryLocked(std::string_view title, std::string* failure = nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "store/phrase_store.h"
 #include "support/file_bytes.h"
 #include "support/raw_db.h"
 #include "support/run_program.h"
@@ -38,24 +39,52 @@ class CliTest : public ::testing::Test {
     return result;
   }
 
+  // A library as the desktop program's first start leaves it: 2 categories, 17 phrases.
+  void MakeLibrary(const fs::path& dir) {
+    fs::create_directories(dir);
+    velquo::PhraseStore store;
+    ASSERT_TRUE(store.Open(dir));
+  }
+  void MakeLibrary() { MakeLibrary(dataDir_); }
+
+  // Runs velquo through the shell, its standard output redirected as `redirect` says.
+  RunResult RunRedirected(const std::vector<std::string>& args, const std::string& redirect) {
+    std::string script = "exec \"$0\"";
+    for (std::size_t i = 0; i < args.size(); ++i) script += " \"$" + std::to_string(i + 1) + "\"";
+    std::vector<std::string> argv = {"sh", "-c", script + " " + redirect, VELQUO_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    RunResult result;
+    velquo::testing::RunOptions options;
+    options.env = {{"DISPLAY", std::nullopt}, {"VELQUO_DATA_DIR", dataDir_.string()}};
+    options.err = &result.err;
+    result.exitCode = velquo::testing::RunProgram(argv, nullptr, options);
+    return result;
+  }
+
   velquo::testing::TempDir root_;
   fs::path dataDir_ = root_.path() / "data-dir";
 };
 
 TEST_F(CliTest, ListCategoriesAsJsonAndLines) {
+  MakeLibrary();
   RunResult json = Run({"list", "--json"});
   EXPECT_EQ(json.exitCode, 0) << json.err;
   EXPECT_EQ(json.out,
             "{\"categories\":[{\"id\":1,\"title\":\"话术示例\",\"phrases\":9},"
             "{\"id\":2,\"title\":\"使用教程\",\"phrases\":8}]}\n");
-  EXPECT_TRUE(fs::exists(dataDir_ / "data"));
 
+  {
+    RawDb db(dataDir_ / "data");
+    db.Exec("INSERT INTO class (title) VALUES ('单条')");
+    db.Exec("INSERT INTO huashu (title, content, class) VALUES ('t', 'c', 3)");
+  }
   RunResult lines = Run({"list"});
   EXPECT_EQ(lines.exitCode, 0);
-  EXPECT_EQ(lines.out, "1\t话术示例\t9 phrases\n2\t使用教程\t8 phrases\n");
+  EXPECT_EQ(lines.out, "1\t话术示例\t9 phrases\n2\t使用教程\t8 phrases\n3\t单条\t1 phrase\n");
 }
 
 TEST_F(CliTest, ListOneCategoryByTitleOrId) {
+  MakeLibrary();
   RunResult byTitle = Run({"list", "使用教程", "--json"});
   ASSERT_EQ(byTitle.exitCode, 0) << byTitle.err;
   auto phrases = nlohmann::ordered_json::parse(byTitle.out);
@@ -82,6 +111,7 @@ TEST_F(CliTest, ListOneCategoryByTitleOrId) {
 }
 
 TEST_F(CliTest, SearchPrintsTheResultSetInTableOrder) {
+  MakeLibrary();
   RunResult json = Run({"search", "  快递\r\n", "--json"});
   ASSERT_EQ(json.exitCode, 0) << json.err;
   auto set = nlohmann::json::parse(json.out);
@@ -110,6 +140,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
       {{"list", "a", "b"}, "usage: velquo list [CATEGORY]"},
       {{"search"}, "usage: velquo search WORD"},
       {{"search", "   "}, "not blank"},
+      {{"search", std::string(1001, 'x')}, "the search word is too long (at most 1000 characters)"},
+      {{"search", std::string(131000, '%')}, "too long"},
       {{"list", "--data-dir"}, "--data-dir needs a directory"},
       {{"--json"}, "need a subcommand"},
       {{"--mode", "append"}, "need a subcommand"},
@@ -139,10 +171,52 @@ TEST_F(CliTest, HelpAndVersion) {
 
 TEST_F(CliTest, DataDirOptionOverridesTheEnvironment) {
   const fs::path other = root_.path() / "other";
+  MakeLibrary(other);
   RunResult result = Run({"list", "--data-dir", other.string()});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_TRUE(fs::exists(other / "data"));
-  EXPECT_FALSE(fs::exists(dataDir_ / "data"));
+  EXPECT_EQ(result.out.rfind("1\t话术示例", 0), 0u) << result.out;
+  EXPECT_FALSE(fs::exists(dataDir_));
+}
+
+TEST_F(CliTest, ReadCommandsNeitherCreateNorRepairALibrary) {
+  const fs::path workbook = root_.path() / "out.xlsx";
+  const std::vector<std::vector<std::string>> reads = {
+      {"list"}, {"list", "1"}, {"search", "亲"}, {"export", workbook.string()}};
+  const auto expectRefused = [&](const std::string& message) {
+    for (const auto& args : reads) {
+      RunResult result = Run(args);
+      EXPECT_EQ(result.exitCode, 1) << args[0] << ": " << result.out;
+      EXPECT_EQ(result.out, "");
+      EXPECT_NE(result.err.find(message), std::string::npos) << args[0] << ": " << result.err;
+    }
+    EXPECT_FALSE(fs::exists(workbook));
+  };
+
+  expectRefused("数据目录不存在：" + dataDir_.string());
+  EXPECT_FALSE(fs::exists(dataDir_));
+  fs::create_directories(dataDir_);
+  expectRefused("数据文件不存在：" + (dataDir_ / "data").string());
+  EXPECT_TRUE(fs::is_empty(dataDir_));
+
+  // A lost table or column is damage to report, not a table to create and seed anew.
+  struct Damage {
+    std::string sql;
+    std::string message;
+  } damages[] = {
+      {"DROP TABLE class", "数据文件已损坏，缺少表 class"},
+      {"DROP TABLE huashu", "数据文件已损坏，缺少表 huashu"},
+      {"DROP TABLE applist", "数据文件已损坏，缺少表 applist"},
+      {"ALTER TABLE huashu DROP COLUMN content", "数据文件已损坏，表 huashu 缺少列 content"},
+      {"ALTER TABLE huashu RENAME COLUMN class TO category", "表 huashu 缺少列 class"},
+  };
+  for (const Damage& damage : damages) {
+    fs::remove(dataDir_ / "data");
+    MakeLibrary();
+    RawDb(dataDir_ / "data").Exec(damage.sql);
+    const std::string before = ReadFile(dataDir_ / "data");
+    expectRefused(damage.message);
+    EXPECT_EQ(ReadFile(dataDir_ / "data"), before) << damage.sql;
+  }
 }
 
 TEST_F(CliTest, UnreadableDataFileFailsWithOneAndStaysUntouched) {
@@ -159,7 +233,7 @@ TEST_F(CliTest, UnreadableDataFileFailsWithOneAndStaysUntouched) {
 }
 
 TEST_F(CliTest, AReadThatFailsPartWayFailsTheCommandAndWritesNothing) {
-  ASSERT_EQ(Run({"list"}).exitCode, 0);
+  MakeLibrary();
   {
     RawDb db(dataDir_ / "data");
     db.Exec("BEGIN");
@@ -191,17 +265,18 @@ TEST_F(CliTest, ATableWithoutAColumnTheListNamesFails) {
     RawDb db(dataDir_ / "data");
     db.Exec("CREATE TABLE class (id INTEGER PRIMARY KEY, title TEXT)");
     db.Exec("CREATE TABLE huashu (id INTEGER PRIMARY KEY, title TEXT, content TEXT, file TEXT)");
+    db.Exec("CREATE TABLE applist (id INTEGER PRIMARY KEY, name, path, cmd, follow)");
     db.Exec("INSERT INTO class (title) VALUES ('a')");
     db.Exec("INSERT INTO huashu (title) VALUES ('b')");
   }
   RunResult result = Run({"list"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("no such column: class"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("表 huashu 缺少列 class"), std::string::npos) << result.err;
 }
 
 TEST_F(CliTest, ALibraryHeldByAnotherProgramPastTheTimeoutIsReportedAsLocked) {
-  ASSERT_EQ(Run({"list"}).exitCode, 0);
+  MakeLibrary();
   RawDb other(dataDir_ / "data");
   other.Exec("BEGIN EXCLUSIVE");
   RunResult result = Run({"list"});
@@ -213,6 +288,7 @@ TEST_F(CliTest, ALibraryHeldByAnotherProgramPastTheTimeoutIsReportedAsLocked) {
 }
 
 TEST_F(CliTest, OutputThatCannotBeWrittenFailsTheCommand) {
+  MakeLibrary();
   for (const char* command : {"list", "--version", "--help"}) {
     std::string err;
     velquo::testing::RunOptions options;
@@ -224,6 +300,114 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsTheCommand) {
     EXPECT_EQ(code, 1) << command;
     EXPECT_NE(err.find("cannot write the output"), std::string::npos) << err;
   }
+}
+
+class CliWriteTest : public CliTest {
+ protected:
+  // A workbook of the 17 phrases a new library holds.
+  void SetUp() override {
+    MakeLibrary(root_.path() / "source");
+    RunResult exported =
+        Run({"export", workbook_.string(), "--data-dir", (root_.path() / "source").string()});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  }
+
+  int Phrases() { return std::stoi(RawDb(dataDir_ / "data").Value("select count(*) from huashu")); }
+
+  fs::path workbook_ = root_.path() / "library.xlsx";
+};
+
+TEST_F(CliWriteTest, ACommittedImportOrExportExitsZeroWhenItsSummaryIsLost) {
+  // A script that retries a failed import would otherwise import twice.
+  MakeLibrary();
+  int phrases = Phrases();
+  for (const char* redirect : {"> /dev/full", ">&-"}) {
+    RunResult imported =
+        RunRedirected({"import", workbook_.string(), "--mode", "append"}, redirect);
+    EXPECT_EQ(imported.exitCode, 0) << redirect;
+    EXPECT_NE(imported.err.find("summary could not be written"), std::string::npos) << imported.err;
+    EXPECT_NE(imported.err.find("imported 17 phrases from " + workbook_.string()),
+              std::string::npos)
+        << imported.err;
+    EXPECT_EQ(Phrases(), phrases += 17) << redirect;
+
+    const fs::path out = root_.path() / ("out" + std::to_string(phrases) + ".xlsx");
+    RunResult exported = RunRedirected({"export", out.string()}, redirect);
+    EXPECT_EQ(exported.exitCode, 0) << redirect;
+    EXPECT_NE(exported.err.find("exported " + std::to_string(phrases) + " phrases"),
+              std::string::npos)
+        << exported.err;
+    EXPECT_TRUE(fs::exists(out));
+  }
+  // What is asked for as output still fails when it cannot be written.
+  EXPECT_EQ(RunRedirected({"search", "亲"}, "> /dev/full").exitCode, 1);
+}
+
+TEST_F(CliWriteTest, AFailedImportLeavesNoLibraryAndNoDirectoryBehind) {
+  const fs::path fresh = root_.path() / "new" / "deeper";
+  RunResult missing = Run({"import", (root_.path() / "missing.xlsx").string(), "--mode", "append",
+                           "--data-dir", fresh.string()});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_FALSE(fs::exists(root_.path() / "new"));
+
+  fs::create_directories(dataDir_);
+  RunResult bad = Run({"import", dataDir_.string(), "--mode", "overwrite"});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_TRUE(fs::is_empty(dataDir_));  // kept, as it was there before: empty
+
+  RunResult good =
+      Run({"import", workbook_.string(), "--mode", "append", "--data-dir", fresh.string()});
+  EXPECT_EQ(good.exitCode, 0) << good.err;
+  EXPECT_TRUE(fs::exists(fresh / "data"));
+}
+
+TEST_F(CliWriteTest, ImportSaysWhatStandsAtAPathThatIsNoFile) {
+  MakeLibrary();
+  struct Case {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {root_.path().string(), "这是文件夹，不是工作簿文件：" + root_.path().string()},
+      {"/dev/null", "这是设备，不是工作簿文件：/dev/null"},
+      {(root_.path() / "missing.xlsx").string(), "文件不存在："},
+  };
+  for (const Case& c : cases) {
+    RunResult result = Run({"import", c.path, "--mode", "overwrite"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(Phrases(), 17);
+  }
+}
+
+TEST_F(CliWriteTest, AnAppendImportOntoALibraryThatFailsTheQuickCheckIsRefused) {
+  MakeLibrary();
+  {
+    RawDb db(dataDir_ / "data");
+    db.Exec("BEGIN");
+    for (int i = 0; i < 300; ++i) {
+      db.Exec("INSERT INTO huashu (title, content, class) VALUES ('t', '" + std::string(600, 'x') +
+              "', 1)");
+    }
+    db.Exec("COMMIT");
+  }
+  velquo::testing::DamageTablePage(dataDir_ / "data", "huashu");
+  const std::string before = ReadFile(dataDir_ / "data");
+  RunResult result = Run({"import", workbook_.string(), "--mode", "append"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("数据文件已损坏，完整性检查未通过"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadFile(dataDir_ / "data"), before);
+}
+
+TEST_F(CliWriteTest, AWriterHoldingTheLibraryIsReportedAsLocked) {
+  MakeLibrary();
+  RawDb other(dataDir_ / "data");
+  other.Exec("BEGIN IMMEDIATE");
+  RunResult result = Run({"import", workbook_.string(), "--mode", "append"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("数据文件正被其他程序使用（locked）"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("Sql语句"), std::string::npos) << result.err;
+  other.Exec("COMMIT");
+  EXPECT_EQ(Phrases(), 17);
 }
 
 }  // namespace

@@ -48,5 +48,25 @@ TEST_F(DataDirTest, EnsureCreatesNestedDirsAndRefusesAFile) {
   EXPECT_NE(error.find("file"), std::string::npos);
 }
 
+TEST_F(DataDirTest, TheDirectoriesEnsureCreatedAreTakenBackOnlyWhileEmpty) {
+  testing::TempDir temp;
+  const std::filesystem::path base = temp.path();
+  std::string error;
+  std::filesystem::path created;
+  ASSERT_TRUE(EnsureDataDir(base / "a" / "b" / "c/", &error, &created));
+  EXPECT_EQ(created, base / "a");
+  ASSERT_TRUE(EnsureDataDir(base / "a" / "b" / "c", &error, &created));
+  EXPECT_TRUE(created.empty());  // all there already
+
+  std::ofstream(base / "a" / "kept") << "x";
+  RemoveCreatedDirs(base / "a" / "b" / "c/", base / "a");
+  EXPECT_FALSE(std::filesystem::exists(base / "a" / "b"));
+  EXPECT_TRUE(std::filesystem::exists(base / "a" / "kept"));
+  std::filesystem::remove(base / "a" / "kept");
+  RemoveCreatedDirs(base / "a", base / "a");
+  EXPECT_FALSE(std::filesystem::exists(base / "a"));
+  EXPECT_TRUE(std::filesystem::exists(base));
+}
+
 }  // namespace
 }  // namespace velquo

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace velquo {
 namespace {
 
@@ -12,13 +14,15 @@ TEST(Gb18030Length, CountsBytesOfTheChineseEncoding) {
   } cases[] = {
       {"", 0},
       {"abc 123", 7},
-      {"微笑", 4},            // GBK characters take two bytes
+      {"微笑", 4},  // GBK characters take two bytes
       {"a[微笑]b", 8},
-      {"€", 2},              // outside GB2312 but inside GB18030's two-byte area
-      {"😀", 4},             // emoji: four-byte GB18030 sequence
-      {"ＡＢ", 4},           // full-width letters
-      {"\xff" "a", 2},       // a stray byte counts one
-      {"中\xe4\xb8", 4},     // a truncated character at the end counts its bytes
+      {"€", 2},     // outside GB2312 but inside GB18030's two-byte area
+      {"😀", 4},     // emoji: four-byte GB18030 sequence
+      {"ＡＢ", 4},  // full-width letters
+      {"\xff"
+       "a",
+       2},                // a stray byte counts one
+      {"中\xe4\xb8", 4},  // a truncated character at the end counts its bytes
   };
   for (const Case& c : cases) EXPECT_EQ(Gb18030Length(c.text), c.bytes) << c.text;
 }
@@ -37,8 +41,33 @@ TEST(FindNoCase, FoldsOnlyAsciiLetters) {
   EXPECT_EQ(FindNoCase("abc", "a", 4), std::string_view::npos);
   EXPECT_EQ(FindNoCase("ａｂｃ", "ＡＢＣ"), std::string_view::npos);  // full-width not folded
   EXPECT_EQ(FindNoCase("[FILE=x]", "[file="), 0u);
-  EXPECT_EQ(FindNoCase("xVaVIPvip", "vip"), 3u);   // candidates of both cases, in order
+  EXPECT_EQ(FindNoCase("xVaVIPvip", "vip"), 3u);  // candidates of both cases, in order
   EXPECT_EQ(FindNoCase("xVaVIPvip", "vip", 4), 6u);
+}
+
+TEST(FindNoCase, NeedlesThatKeepHalfMatchingAreFoundAsByANaiveSearch) {
+  // Texts of few letters make every start a candidate that fails late, which moves the search
+  // to its linear form; the answers stay those of a plain search of the folded bytes.
+  const auto fold = [](std::string s) {
+    for (char& c : s) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return s;
+  };
+  std::mt19937 random(5);
+  const auto make = [&](std::size_t length, std::string_view letters) {
+    std::string s;
+    for (std::size_t i = 0; i < length; ++i) s += letters[random() % letters.size()];
+    return s;
+  };
+  for (int i = 0; i < 400; ++i) {
+    const std::string text = make(500 + random() % 3000, i % 2 ? "aaaaaaaAb" : "abAB");
+    const std::string what = make(1 + random() % 300, i % 2 ? "aaaaaaaaaaAb" : "abAB");
+    const std::size_t from = random() % 40;
+    ASSERT_EQ(FindNoCase(text, what, from), fold(text).find(fold(what), from))
+        << what << " in " << text;
+  }
+  const std::string as(2000, 'a');
+  EXPECT_EQ(FindNoCase(as + "B", std::string(300, 'A') + "b"), 1700u);
+  EXPECT_EQ(FindNoCase(as, std::string(300, 'A') + "b"), std::string_view::npos);
 }
 
 TEST(ReplaceNoCase, AllAndFirst) {
@@ -76,7 +105,10 @@ TEST(TrimSpaces, OnlyAsciiSpace) {
   EXPECT_EQ(TrimSpaces("  a b  "), "a b");
   EXPECT_EQ(TrimSpaces("    "), "");
   EXPECT_EQ(TrimSpaces("\ta\t"), "\ta\t");
-  EXPECT_EQ(TrimSpaces("\xe3\x80\x80" "a "), "\xe3\x80\x80" "a");  // full-width space stays
+  EXPECT_EQ(TrimSpaces("\xe3\x80\x80"
+                       "a "),
+            "\xe3\x80\x80"
+            "a");  // full-width space stays
 }
 
 }  // namespace

@@ -44,12 +44,24 @@ done
 velquo=$root/usr/bin/velquo
 [ "$("$velquo" --version)" = "velquo $version" ] ||
   fail "installed velquo --version says: $("$velquo" --version)"
+# Reading makes no library; an import makes one where there is none.
+if "$velquo" list --data-dir "$work/data" >/dev/null 2>&1 || [ -e "$work/data" ]; then
+  fail "velquo list made up a library in $work/data"
+fi
+mkdir "$work/data"
+sqlite3 "$work/data/data" "CREATE TABLE class (id INTEGER PRIMARY KEY, title TEXT);
+  CREATE TABLE huashu (id INTEGER PRIMARY KEY, title TEXT, content TEXT, file TEXT, class INT);
+  CREATE TABLE applist (id INTEGER PRIMARY KEY, name TEXT, path TEXT, cmd TEXT, follow TEXT);
+  INSERT INTO class (title) VALUES ('分类'); INSERT INTO huashu (title, class) VALUES ('关键词', 1);"
 "$velquo" list --data-dir "$work/data" >"$work/list.out" || fail "installed velquo list failed"
-[ -s "$work/list.out" ] && [ -f "$work/data/data" ] || fail "velquo list made no library in $work/data"
+grep -q "分类" "$work/list.out" || fail "velquo list did not list the library in $work/data"
+"$velquo" export "$work/library.xlsx" --data-dir "$work/data" >/dev/null ||
+  fail "installed velquo export failed"
 
 # Without a data directory given, the installed program keeps its library in the XDG data
 # directory, never in its bin/, even where bin/ is writable (run by root, or a home prefix).
-env -u VELQUO_DATA_DIR HOME="$work/home" XDG_DATA_HOME="$work/xdg" "$velquo" list >/dev/null ||
-  fail "installed velquo list without --data-dir failed"
+env -u VELQUO_DATA_DIR HOME="$work/home" XDG_DATA_HOME="$work/xdg" \
+  "$velquo" import "$work/library.xlsx" --mode append >/dev/null ||
+  fail "installed velquo import without --data-dir failed"
 [ -f "$work/xdg/velquo/data" ] || fail "no library in \$XDG_DATA_HOME/velquo"
 [ ! -e "$root/usr/bin/data" ] || fail "the installed program wrote its library into bin/"

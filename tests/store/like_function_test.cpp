@@ -95,6 +95,47 @@ TEST(LikeMatches, AgreesWithTheBuiltInOnLongPiecesAndManyPercents) {
   }
 }
 
+TEST(LikeMatches, WildcardRunsAndRepeatedLettersAgreeWithTheBuiltIn) {
+  // Runs of wildcards are read as their "_"s then one "%"; a plain word that keeps
+  // half-matching is searched linearly. Both must answer as the built-in does.
+  const std::string as(1000, 'a');
+  const std::string word = std::string(499, 'a') + "b";
+  struct Case {
+    std::string pattern;
+    std::string text;
+  } cases[] = {
+      {std::string(10000, '%'), ""},
+      {std::string(10000, '%'), "x"},
+      {"%" + std::string(5000, '%') + "a" + std::string(5000, '%'), "bab"},
+      {"%" + std::string(5000, '%') + "a" + std::string(5000, '%'), "bbb"},
+      {"%_%_%", "a"},
+      {"%_%_%", "ab"},
+      {"%_%%_%", "中文"},
+      {"_%%_", "a"},
+      {"a%%%%b", "ab"},
+      {"a%%%%b", "axxb"},
+      {"a%_%b", "ab"},
+      {"a%_%b", "acb"},
+      {"%%a%_%%_b%%", "xaybzb"},
+      {"%%a%_%%_b%%", "aybb"},
+      {"%" + word + "%", as},
+      {"%" + word + "%", as + "b"},
+      {"%" + word + "%", as + "B"},
+      {"%" + word + "%", std::string(499, 'A') + "b"},
+      {"%" + word + "%", std::string(498, 'a') + "b"},
+      {"%" + std::string(300, 'a') + "%", std::string(299, 'a')},
+      {"%aab%", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab"},
+      {"%abab%c%", "abababababababababc"},
+      {"%" + std::string(100, '_') + "%", std::string(99, 'a')},
+      {"%" + std::string(100, '_') + "%", std::string(100, 'a')},
+  };
+  BuiltInLike reference;
+  for (const Case& c : cases) {
+    EXPECT_EQ(LikeMatches(c.pattern, c.text), reference.Matches(c.pattern, c.text))
+        << "'" << c.text.substr(0, 40) << "' like '" << c.pattern.substr(0, 40) << "'";
+  }
+}
+
 TEST(LikeMatches, LongestPatternTheBuiltInTakes) {
   // 50,000 bytes is SQLite's limit for a LIKE pattern.
   const std::string anyChars = "%" + std::string(49998, '_') + "%";

@@ -163,6 +163,26 @@ TEST_F(SearchTest, BlankSelectionChangesNothing) {
   EXPECT_TRUE(shell_.Toasts().empty());
 }
 
+TEST_F(SearchTest, ASelectionLongerThanAKeywordIsRefusedWithANotice) {
+  PhraseSearch search(store(), shell_, ui_);
+  search.SearchForSelection("hello");
+  auto before = search.Results();
+  // Characters are counted, not bytes: 1,000 Chinese characters are still a keyword.
+  search.SearchForSelection(std::string(1001, 'h'));
+  EXPECT_EQ(search.Results(), before);
+  auto toasts = shell_.Toasts();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].kind, "错误");
+  EXPECT_EQ(toasts[0].text, PhraseSearch::kTooLongText);
+
+  std::string longest;
+  for (int i = 0; i < 1000; ++i) longest += "报";
+  search.SearchForSelection(longest);
+  EXPECT_EQ(search.Results()->keyword, longest);
+  EXPECT_EQ(shell_.Toasts().size(), 2u);  // searched: no match
+  EXPECT_EQ(shell_.Toasts()[1].text, longest + std::string(PhraseSearch::kNoMatchText));
+}
+
 TEST_F(SearchTest, AReaderKeepsItsSnapshotWhileANewSearchRuns) {
   PhraseSearch search(store(), shell_, ui_);
   search.SearchForSelection("hello");

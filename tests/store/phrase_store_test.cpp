@@ -10,8 +10,8 @@ namespace {
 using PhraseStoreTest = StoreTest;
 
 TEST_F(PhraseStoreTest, QuotesAndSqlTextInEveryStoredTextRoundTrip) {
-  const std::vector<std::string> texts = {
-      "O'Brien", "'); DROP TABLE huashu; --", "\"double\" and ''two''", "%_\\", "中文'引号'"};
+  const std::vector<std::string> texts = {"O'Brien", "'); DROP TABLE huashu; --",
+                                          "\"double\" and ''two''", "%_\\", "中文'引号'"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     int classId = store().AddCategory(text);
@@ -140,9 +140,8 @@ TEST_F(PhraseStoreTest, ImportAppendReusesCategoriesAndReplaceHoldsExactlyTheRow
   EXPECT_EQ(db.Rows("select id, title from class"),
             (std::vector<std::vector<std::string>>{{"1", "话术示例"}, {"2", "新类"}}));
   EXPECT_EQ(db.Rows("select title, content, file, class from huashu"),
-            (std::vector<std::vector<std::string>>{{"a", "A", "", "1"},
-                                                   {"b", "B", "[file=/b]\r\n", "2"},
-                                                   {"c", "C", "", "2"}}));
+            (std::vector<std::vector<std::string>>{
+                {"a", "A", "", "1"}, {"b", "B", "[file=/b]\r\n", "2"}, {"c", "C", "", "2"}}));
 }
 
 // Compaction after an overwriting import runs when the new rows leave most of the file free.
@@ -157,8 +156,9 @@ TEST_F(PhraseStoreTest, ReplacingALargeLibraryWithASmallOneShrinksTheFile) {
 // An insert that fails halfway must leave the library exactly as it was.
 TEST_F(PhraseStoreTest, FailedImportRollsBackEverything) {
   RawDb db(DataFile());
-  db.Exec("CREATE TRIGGER refuse BEFORE INSERT ON huashu WHEN new.title='boom' "
-          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  db.Exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON huashu WHEN new.title='boom' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   const std::string before = db.Value("select group_concat(id || title || class) from huashu") +
                              db.Value("select group_concat(id || title) from class");
   const std::vector<ImportRow> rows = {{"新类", "ok", "x", ""}, {"新类", "boom", "y", ""}};

@@ -84,8 +84,10 @@ std::string OpenSettings(const std::string& mainWindow) {
 TEST(SettingsTrayE2eTest, TheDataPageWritesAndReadsWorkbooksTheCommandLineReads) {
   // Two registered applications, one of them docked to, for the lists to show.
   const char* dataDir = std::getenv("VELQUO_DATA_DIR");
-  Velquo(dataDir, {"list"});
+  // The desktop program adds the other tables, seeded, at its start.
   ASSERT_EQ(e2e::Run({"sqlite3", (std::filesystem::path(dataDir) / "data").string(),
+                      "create table applist (id INTEGER PRIMARY KEY, name TEXT, path TEXT, "
+                      "cmd TEXT, follow TEXT); "
                       "insert into applist (name, path, cmd, follow) values "
                       "('WeChat.exe', '/opt/wechat/WeChat.exe', '未设置', 'true'), "
                       "('QQ.exe', '/opt/qq/QQ.exe', 'Ctrl键 + 回车键', '')"}),

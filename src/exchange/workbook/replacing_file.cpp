@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <random>
+
+#include "common/file_kind.h"
 
 namespace velquo {
 
@@ -15,9 +19,28 @@ namespace {
 
 constexpr mode_t kFileMode = 0666;  // narrowed by the umask as for any new file
 constexpr int kNameAttempts = 100;
+constexpr int kMaxLinkHops = 40;  // as the kernel follows them
 
 std::string Reason(int error) {
   return std::strerror(error);
+}
+
+// The file a link leads to, through every link on the way; `path` itself when it is no link.
+bool FollowLinks(std::string& path, std::string* error) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::error_code ec;
+    const std::filesystem::path link = std::filesystem::read_symlink(path, ec);
+    if (ec) {
+      *error = "无法读取链接 " + path + "：" + ec.message();
+      return false;
+    }
+    path = link.is_absolute() ? link.string()
+                              : (std::filesystem::path(path).parent_path() / link).string();
+  }
+  *error = "链接层数过多：" + path;
+  return false;
 }
 
 std::string HiddenName(const std::string& dir) {
@@ -39,8 +62,15 @@ void ReplacingFile::Discard() {
   writePath_.clear();
 }
 
-bool ReplacingFile::Open(const std::string& target, std::string* error) {
+bool ReplacingFile::Open(const std::string& path, std::string* error) {
   Discard();
+  // A link stays a link: the file it leads to is the one replaced.
+  std::string target = path;
+  if (!FollowLinks(target, error)) return false;
+  if (const std::string kind = NonFileKind(target); !kind.empty()) {
+    *error = "这是" + kind + "，不是文件，无法写入：" + path;
+    return false;
+  }
   const std::size_t slash = target.rfind('/');
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") {
@@ -88,6 +118,16 @@ bool ReplacingFile::OpenNamed(std::string* error) {
   return false;
 }
 
+void ReplacingFile::KeepAttributes() {
+  struct stat old {};
+  if (tempName_.empty() || stat(target_.c_str(), &old) != 0) return;
+  // The group first: changing it may clear the set-id bits the mode then restores. A group the
+  // writer does not belong to cannot be kept; the file then has the writer's own, as a new one
+  // would, and no set-group-id bit for a group it is not.
+  const bool grouped = chown(tempName_.c_str(), static_cast<uid_t>(-1), old.st_gid) == 0;
+  chmod(tempName_.c_str(), (grouped ? old.st_mode : old.st_mode & ~S_ISGID) & 07777);
+}
+
 bool ReplacingFile::Commit(std::string* error) {
   if (writePath_.empty()) {
     *error = "没有可保存的文件";
@@ -106,6 +146,7 @@ bool ReplacingFile::Commit(std::string* error) {
       }
     }
   }
+  KeepAttributes();
   if (tempName_.empty() || rename(tempName_.c_str(), target_.c_str()) != 0) {
     *error = "无法保存到 " + target_ + "：" + Reason(tempName_.empty() ? EEXIST : errno);
     Discard();

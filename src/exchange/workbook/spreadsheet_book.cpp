@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/file_kind.h"
 #include "exchange/workbook/sheet_cells.h"
 #include "exchange/workbook/xls_reader.h"
 #include "exchange/workbook/xlsx_reader.h"
@@ -63,7 +64,8 @@ bool SpreadsheetBook::Load(const std::string& path, int keptColumns) {
   keptColumns_ = keptColumns;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    error_ = "文件不存在：" + path;
+    const std::string kind = NonFileKind(path);
+    error_ = kind.empty() ? "文件不存在：" + path : "这是" + kind + "，不是工作簿文件：" + path;
     return false;
   }
   auto impl = std::make_unique<BookState>();
@@ -141,8 +143,11 @@ void SpreadsheetBook::SetDefaultFont(const std::string& name, int size) {
 
 std::string SpreadsheetBook::SavePath(const std::string& path) {
   const std::filesystem::path name = std::filesystem::path(path).filename();
-  return name.empty() || name == "." || name == ".." || name.has_extension() ? path
-                                                                             : path + ".xlsx";
+  // A device or a folder keeps its name ("/dev/null" is no name to extend), and the save is
+  // then refused.
+  const bool named = name.empty() || name == "." || name == ".." || name.has_extension() ||
+                     !NonFileKind(path).empty();
+  return named ? path : path + ".xlsx";
 }
 
 int SpreadsheetBook::ReplacedBytes() const {

@@ -100,7 +100,8 @@ class SpreadsheetBook {
   // False with a reason in Error().
   bool Save(const std::string& path);
   // The file Save writes: `path` with ".xlsx" appended when its file name has no extension
-  // (a path without a file name stays as it is, and Save refuses it).
+  // (a path without a file name, or one that names a folder or a device, stays as it is, and
+  // Save refuses it).
   static std::string SavePath(const std::string& path);
 
  private:

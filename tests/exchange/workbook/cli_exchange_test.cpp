@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include "app/cli.h"
 #include "exchange/workbook/export_snapshot.h"
+#include "exchange/workbook/spreadsheet_book.h"
 #include "exchange_test_support.h"
 
 namespace velquo {
@@ -105,6 +107,66 @@ TEST(CliExchangeTest, FailuresAndUsageErrors) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("x.xlsx")));
   EXPECT_FALSE(std::filesystem::exists(".xlsx"));
+}
+
+// The agent's choices on the file an export replaces stay: its mode, its group, and a link
+// that leads to it.
+TEST(CliExchangeTest, ExportKeepsTheModeGroupAndLinkOfTheFileItReplaces) {
+  TempDir dir;
+  LibraryText(dir.path());
+  const std::filesystem::path shared = dir.path() / "shared.xlsx";
+  WriteFile(shared.string(), "an earlier export");
+  ASSERT_EQ(chmod(shared.c_str(), 0640), 0);
+  const gid_t group = getgid() == 0 ? 4321 : getgid();  // root may give any group
+  ASSERT_EQ(chown(shared.c_str(), static_cast<uid_t>(-1), group), 0);
+  const std::filesystem::path link = dir.path() / "link.xlsx";
+  std::filesystem::create_symlink("shared.xlsx", link);
+  const std::filesystem::path chain = dir.path() / "chain.xlsx";
+  std::filesystem::create_symlink(link, chain);
+
+  for (const std::filesystem::path& name : {shared, link, chain}) {
+    WriteFile(shared.string(), "an earlier export");
+    ASSERT_EQ(Velquo({"export", name.string()}).code, 0) << name;
+    EXPECT_NE(testing::ReadFile(shared), "an earlier export") << name;
+    struct stat info {};
+    ASSERT_EQ(stat(shared.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << name;
+    EXPECT_EQ(info.st_gid, group) << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(chain));
+  }
+  // A new file gets the mode the umask gives.
+  const mode_t mask = umask(022);
+  ASSERT_EQ(Velquo({"export", dir.File("new.xlsx")}).code, 0);
+  umask(mask);
+  struct stat info {};
+  ASSERT_EQ(stat(dir.File("new.xlsx").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+// A folder, a pipe or a device is no workbook to replace, and no name to add ".xlsx" to.
+TEST(CliExchangeTest, ExportToAFolderOrAPipeIsRefusedWithoutWritingBesideIt) {
+  TempDir dir;
+  LibraryText(dir.path());
+  const std::filesystem::path folder = dir.path() / "folder";
+  const std::filesystem::path pipe = dir.path() / "pipe";
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::filesystem::path& target : {folder, pipe}) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Velquo({"export", target.string()}).code, 1) << target;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(target == folder ? "这是文件夹，不是文件" : "这是管道，不是文件"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(std::filesystem::exists(target.string() + ".xlsx"));
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  // The same path as for the pipe, without risking the machine's own device.
+  EXPECT_EQ(SpreadsheetBook::SavePath("/dev/null"), "/dev/null");
+  EXPECT_EQ(SpreadsheetBook::SavePath(dir.File("none")), dir.File("none") + ".xlsx");
 }
 
 // A killed export leaves nothing behind but, at most, the complete workbook: the temporary
