@@ -35,6 +35,19 @@ namespace {
 constexpr char kDockingRule[] = "已开启窗口吸附，请选择要被吸附的应用";
 using Lists = TargetAppLists;
 
+// Counts the times a widget is shown.
+class ShowCounter : public QObject {
+ public:
+  explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int shows = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++shows;
+    return false;
+  }
+};
+
 }  // namespace
 
 class SettingsWindowTest : public QObject {
@@ -334,6 +347,7 @@ class SettingsWindowTest : public QObject {
     // Imported back as new data: every phrase twice, and the main window told to reload.
     int refreshed = 0;
     parts_->seams.refreshMainWindow = [&] { ++refreshed; };
+    ShowCounter busy(page->Bar());
     shell_->AnswerFile(file);
     shell_->AnswerMessage(1);
     page->ImportButton()->click();
@@ -342,6 +356,18 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(store_->ExportPhrases().size(), std::size_t(34));
     QTRY_COMPARE(refreshed, 1);
     QCOMPARE(snapshot_.Rows()->size(), std::size_t(34));
+    QCOMPARE(busy.shows, 1);
+
+    // Escape or the close button on "数据导入方式": no import, and no busy bar ever showed.
+    busy.shows = 0;
+    shell_->AnswerFile(file);
+    shell_->AnswerMessage(-1);
+    page->ImportButton()->click();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(shell_->Messages().back().title, std::string("数据导入方式"));
+    QCOMPARE(store_->ExportPhrases().size(), std::size_t(34));
+    QCOMPARE(busy.shows, 0);
+    QCOMPARE(refreshed, 1);
 
     // Cancelling the dialog ends the flow with nothing done.
     page->ExportButton()->click();
