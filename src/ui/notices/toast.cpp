@@ -9,6 +9,7 @@
 
 #include "platform/shell.h"
 #include "ui/toolkit/skin.h"
+#include "ui/toolkit/text_fit.h"
 
 namespace velquo {
 
@@ -70,6 +71,14 @@ void Toast::ShowNotice(std::string_view kind, const QString& text, int size, QPo
   if (bounds.width() > wrapWidth_) {
     textFlags_ = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
     bounds = metrics.boundingRect(QRect(0, 0, wrapWidth_, 100000), textFlags_, text_);
+  }
+  // A long phrase's preview is cut to half the screen rather than run off it.
+  if (QScreen* screen = QGuiApplication::screenAt(pointer)) {
+    const int most = screen->availableGeometry().height() / 2 - 2 * kPaddingY;
+    if (bounds.height() > most) {
+      text_ = FitText(text_, font(), QSize(wrapWidth_, most), textFlags_);
+      bounds = metrics.boundingRect(QRect(0, 0, wrapWidth_, 100000), textFlags_, text_);
+    }
   }
   textSize_ = QSize(std::min(bounds.width(), wrapWidth_), bounds.height());
   if (size > 0) textSize_.setWidth(wrapWidth_);
