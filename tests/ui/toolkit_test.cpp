@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QBuffer>
 #include <QImage>
 #include <QMimeData>
@@ -259,6 +260,31 @@ class ToolkitTest : public QObject {
     QCOMPARE(sharp.deviceIndependentSize().toSize(), QSize(18, 18));
   }
 
+  void cardsAreNamedItemsForScreenReaders() {
+    auto list = Cards();
+    list->setAccessibleName(QStringLiteral("短语"));
+    list->SetElementText(1, 0, QStringLiteral("问候  您好\r\n欢迎"));
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list.get());
+    QVERIFY(view);
+    QCOMPARE(view->role(), QAccessible::List);
+    QCOMPARE(view->text(QAccessible::Name), QStringLiteral("短语"));
+    QCOMPARE(view->childCount(), 3);
+    QAccessibleInterface* card = view->child(1);
+    QVERIFY(card && card->isValid());
+    QCOMPARE(card->role(), QAccessible::ListItem);
+    QCOMPARE(card->text(QAccessible::Name), QStringLiteral("问候 您好 欢迎"));
+    QCOMPARE(card->parent(), view);
+    QCOMPARE(view->indexOfChild(card), 1);
+    QCOMPARE(view->child(1), card);  // the same interface each time
+    QCOMPARE(card->rect(),
+             list->ItemRect(1).translated(list->viewport()->mapToGlobal(QPoint(0, 0))));
+    QCOMPARE(view->childAt(card->rect().center().x(), card->rect().center().y()), card);
+    QVERIFY(!card->state().selected);
+    list->SetSelected(1);
+    QVERIFY(card->state().selected);
+    QVERIFY(!view->child(3));
+  }
+
   void longTextsAreCutToTheirBoxWithAnEllipsis() {
     const QFont font = skin::UiFont(13);
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
@@ -333,7 +359,7 @@ class ToolkitTest : public QObject {
   void framePinShowsItsStateOnlyWhenToldTo() {
     FrameBar bar;
     bar.resize(320, 40);
-    bar.AddButton(5, QStringLiteral("pin"));
+    bar.AddButton(5, QStringLiteral("pin"), QStringLiteral("置顶"));
     QSignalSpy clicked(&bar, &FrameBar::buttonClicked);
     bar.Button(5)->click();
     QCOMPARE(clicked.count(), 1);

@@ -88,7 +88,7 @@ void EditWindow::BuildControls() {
   setWindowIcon(QIcon(QStringLiteral(":/velquo/icons/program.svg")));
   Frame()->SetTitle(title);
   Frame()->SetIcon(skin::Picture(QStringLiteral("program"), 24));
-  Frame()->AddButton(kCloseButton, QStringLiteral("close"));
+  Frame()->AddButton(kCloseButton, QStringLiteral("close"), QStringLiteral("关闭"));
   connect(Frame(), &FrameBar::buttonClicked, this, [this](int number) {
     if (number == kCloseButton) Dismiss();
   });

@@ -14,7 +14,6 @@
 #include "ui/main_window/phrase_cards.h"
 #include "ui/toolkit/card_list.h"
 #include "ui/toolkit/frame_bar.h"
-#include "ui/toolkit/image_button.h"
 #include "ui/toolkit/popup_menu.h"
 #include "ui/toolkit/skin.h"
 #include "ui/toolkit/undo_bar.h"
@@ -51,12 +50,9 @@ MainWindow::MainWindow(PhraseStore& store, Shell& shell, IconCache* icons, const
   setWindowIcon(QIcon(QStringLiteral(":/velquo/icons/program.svg")));
   Frame()->SetTitle(title);
   Frame()->SetIcon(skin::Picture(QStringLiteral("program"), 24));
-  Frame()->AddButton(kPinButton, QStringLiteral("pin"));
-  Frame()->AddButton(kMenuButton, QStringLiteral("menu"));
-  Frame()->AddButton(kHideButton, QStringLiteral("hide"));
-  Frame()->Button(kPinButton)->setAccessibleName(QStringLiteral("置顶"));
-  Frame()->Button(kMenuButton)->setAccessibleName(QStringLiteral("设置"));
-  Frame()->Button(kHideButton)->setAccessibleName(QStringLiteral("隐藏窗口"));
+  Frame()->AddButton(kPinButton, QStringLiteral("pin"), QStringLiteral("置顶"));
+  Frame()->AddButton(kMenuButton, QStringLiteral("menu"), QStringLiteral("设置"));
+  Frame()->AddButton(kHideButton, QStringLiteral("hide"), QStringLiteral("隐藏窗口"));
   connect(Frame(), &FrameBar::buttonClicked, this, &MainWindow::OnFrameButton);
   connect(Frame(), &FrameBar::buttonEntered, this, &MainWindow::OnFrameButtonHover);
   connect(Frame(), &FrameBar::buttonLeft, this, [this] { shell_.CloseToast(); });

@@ -42,8 +42,8 @@ MatchWindow::MatchWindow(Shell& shell, IconCache* icons, const Palette& palette,
   list_->SetItemSize(QSize(0, 60));
   list_->setAccessibleName(QString::fromUtf8(kListName));
 
-  connect(list_, &CardList::itemClicked, this, &MatchWindow::Deliver);
-  connect(list_, &CardList::itemActivated, this, &MatchWindow::Deliver);
+  connect(list_, &CardList::itemClicked, this, &MatchWindow::DeliverRow);
+  connect(list_, &CardList::itemActivated, this, &MatchWindow::DeliverRow);
   connect(list_, &CardList::itemEntered, this, [this](int row) {
     if (row < 0 || row >= results_->Count()) return;
     const MatchEntry& entry = results_->matches[row];
@@ -52,7 +52,7 @@ MatchWindow::MatchWindow(Shell& shell, IconCache* icons, const Palette& palette,
   connect(list_, &CardList::itemLeft, this, [this] { shell_.CloseToast(); });
 }
 
-void MatchWindow::Deliver(int row) {
+void MatchWindow::DeliverRow(int row) {
   if (row < 0 || row >= results_->Count()) return;
   shell_.CloseToast();
   if (deliver_) deliver_(results_->matches[row]);

@@ -39,7 +39,7 @@ class MatchWindow : public SkinnedWindow {
 
  private:
   void Fill();
-  void Deliver(int row);
+  void DeliverRow(int row);
 
   Shell& shell_;
   Palette palette_;

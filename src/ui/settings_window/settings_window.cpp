@@ -67,7 +67,7 @@ SetingWindow::SetingWindow(SettingsParts& parts)
   setWindowTitle(title);
   Frame()->SetTitle(title);
   Frame()->SetIcon(skin::Picture(QStringLiteral("program"), 24));
-  Frame()->AddButton(kCloseButton, QStringLiteral("close"));
+  Frame()->AddButton(kCloseButton, QStringLiteral("close"), QStringLiteral("关闭"));
   connect(Frame(), &FrameBar::buttonClicked, this, [this](int number) {
     if (number == kCloseButton) close();
   });
@@ -122,6 +122,8 @@ SetingWindow::SetingWindow(SettingsParts& parts)
 
   // The application list records keys while armed; the docking list takes Enter and Space.
   applicationList_->installEventFilter(this);
+  // A click on a row arms the list also when it had the focus already.
+  connect(applicationList_, &CardList::itemPressed, this, [this] { armed_ = true; });
   connect(dockingList_, &CardList::itemActivated, lists_, &TargetAppLists::ToggleFollow);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/toolkit/card_list.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,6 +8,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "ui/toolkit/card_list_accessible.h"
 #include "ui/toolkit/skin.h"
 #include "ui/toolkit/text_fit.h"
 
@@ -23,6 +25,7 @@ CardList::CardList(Look look, QWidget* parent) : QAbstractScrollArea(parent), lo
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  CardListAccessible::Install();
   viewport()->setAutoFillBackground(false);  // the window's backdrop shows between items
   verticalScrollBar()->setSingleStep(20);
   if (look_ == Look::Chips) {
@@ -453,6 +456,12 @@ void CardList::mouseReleaseEvent(QMouseEvent* event) {
 void CardList::KeyboardMove(int item) {
   SetSelected(item);
   EnsureVisible(item);
+  if (QAccessible::isActive()) {
+    // Screen readers follow the keyboard to the new item.
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(item);
+    QAccessible::updateAccessibility(&focus);
+  }
 }
 
 void CardList::keyPressEvent(QKeyEvent* event) {
