@@ -242,8 +242,8 @@ class EditWindowTest : public QObject {
     QCOMPARE(shell_.Toasts().back().text, std::string("需要输入内容或插入文件后才能保存"));
     QCOMPARE(FirstCategoryPhrases().size(), before);
     // Typed text replaces the hint; clearing the box brings the hint back, not as text.
-    QTest::keyClicks(editor->ContentBox(), QStringLiteral("我写的"));
-    QCOMPARE(editor->Content(), std::string("我写的"));
+    QTest::keyClicks(editor->ContentBox(), QStringLiteral("typed"));
+    QCOMPARE(editor->Content(), std::string("typed"));
     editor->ContentBox()->clear();
     QVERIFY(editor->Content().empty());
   }
@@ -467,7 +467,7 @@ class EditWindowTest : public QObject {
     QCOMPARE(editor->AutofillSwitch()->accessibleName(), QStringLiteral("自动粘贴"));
 
     editor->TitleBox()->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(editor->TitleBox(), QStringLiteral("问候"));
+    QTest::keyClicks(editor->TitleBox(), QStringLiteral("hello"));
     QTest::keyClick(editor->TitleBox(), Qt::Key_Return);
     QCOMPARE(focused(), editor->CategoryBox());
     QTest::keyClick(focused(), Qt::Key_Tab);
@@ -483,11 +483,11 @@ class EditWindowTest : public QObject {
     QCOMPARE(focused(), editor->AutofillSwitch());
     QTest::keyClick(focused(), Qt::Key_Tab);
     QCOMPARE(focused(), editor->ContentBox());
-    QTest::keyClicks(focused(), QStringLiteral("您好"));
+    QTest::keyClicks(focused(), QStringLiteral("hi"));
     // Tab leaves the text box instead of typing into it.
     QTest::keyClick(focused(), Qt::Key_Tab);
     QCOMPARE(focused(), editor->Attachments());
-    QCOMPARE(editor->Content(), std::string("您好"));
+    QCOMPARE(editor->Content(), std::string("hi"));
   }
 
   void escapeAsksBeforeDroppingWhatWasEntered() {

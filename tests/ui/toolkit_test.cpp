@@ -347,6 +347,7 @@ class ToolkitTest : public QObject {
     chip.Add(CardElement::Text(QRect(3, 3, 85, 25)));
     chips.SetTemplate(chip);
     for (int i = 0; i < 7; ++i) chips.Append(i);
+    chips.show();
     chips.SetSelected(1);
     QTest::keyClick(&chips, Qt::Key_Right);
     QCOMPARE(chips.Selected(), 2);
