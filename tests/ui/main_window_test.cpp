@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -664,6 +665,27 @@ class MainWindowTest : public QObject {
     QCOMPARE(Window().Frame()->Title(), QStringLiteral("Velquo"));
     QVERIFY(Window().Frame()->Button(MainWindow::kPinButton)->isVisible());
     QCOMPARE(Window().minimumSize(), QSize(320, 260));
+  }
+
+  void aVeryLongPhrasesDragCardStopsAtHalfTheScreen() {
+    Start();
+    // The card of a 5,000-character phrase: 132 lines of 25 pixels.
+    DragCard card;
+    card.caption = "拖放到输入框位置";
+    for (int i = 0; i < 500; ++i) card.text += "退货流程说明，请核对";
+    card.textHeight = 132 * 25;
+    card.rowHeight = 40 + card.textHeight;
+    card.listHeight = 40 + 2 * card.textHeight;
+    card.windowHeight = 120 + card.textHeight;
+    Window().ShowDragCard(card);
+    const int half = Window().screen()->availableGeometry().height() / 2;
+    QCOMPARE(Window().height(), half);
+    CardList* drag = Window().DragCards();
+    const int textHeight = drag->Template().elements[1].rect.height();
+    QCOMPARE(textHeight, half - 120);
+    QCOMPARE(drag->height(), 40 + 2 * textHeight);
+    Window().RestoreFromDragCard(QRect(40, 30, 320, 600));
+    QCOMPARE(Window().height(), 600);
   }
 };
 
