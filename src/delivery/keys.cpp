@@ -131,32 +131,28 @@ std::string DescribeKey(int vk, int modifiers) {
   constexpr int kBackspace = 8;
   constexpr int kDelete = 46;
   std::string name(DisplayName(vk));
-  std::string descriptor;
-  switch (modifiers) {
-    case 0:
-      if (vk == kBackspace || vk == kDelete) return std::string(kNoPostAction);
-      return name;
-    case modifier::kCtrl:
-      descriptor = "Ctrl键 + ";
-      break;
-    case modifier::kShift:
-      descriptor = "Shift键 + ";
-      break;
-    case modifier::kAlt:
-      descriptor = "Alt键 + ";
-      break;
-    case modifier::kShift | modifier::kCtrl:
-      descriptor = "Shift键 + Ctrl键 + ";
-      break;
-    case modifier::kCtrl | modifier::kAlt:
-      descriptor = "Ctrl键 + Alt键 + ";
-      break;
-    case modifier::kShift | modifier::kAlt:
-      descriptor = "Shift键 + Alt键 + ";
-      break;
-    default:
-      return std::string(kNoPostAction);
+  if (modifiers == 0) {
+    if (vk == kBackspace || vk == kDelete) return std::string(kNoPostAction);
+    return name;
   }
+  // Modifiers in the order people say them; a replay presses them in this order too.
+  struct Named {
+    int bit;
+    std::string_view name;
+  };
+  constexpr Named kOrder[] = {{modifier::kCtrl, "Ctrl键 + "},
+                              {modifier::kAlt, "Alt键 + "},
+                              {modifier::kShift, "Shift键 + "},
+                              {modifier::kWin, "Win键 + "}};
+  std::string descriptor;
+  int held = 0;
+  for (const Named& m : kOrder) {
+    if ((modifiers & m.bit) == 0) continue;
+    descriptor += m.name;
+    ++held;
+  }
+  // A replay presses at most three keys.
+  if (held > 2) return std::string(kNoPostAction);
   if (name.empty()) return std::string(kNoPostAction);
   return descriptor + name;
 }

@@ -20,10 +20,12 @@ namespace modifier {
 inline constexpr int kCtrl = 1;
 inline constexpr int kShift = 2;
 inline constexpr int kAlt = 4;
+inline constexpr int kWin = 8;
 }  // namespace modifier
 
-// The descriptor of a captured key press. Backspace or Delete alone, all three modifiers, or
-// a modifier with a key that has no name give kNoPostAction; a nameless key alone gives "".
+// The descriptor of a captured key press, its modifiers in Ctrl, Alt, Shift, Win order.
+// Backspace or Delete alone, more than two modifiers, or a modifier with a key that has no
+// name give kNoPostAction; a nameless key alone gives "".
 std::string DescribeKey(int vk, int modifiers);
 
 // The virtual key a name in a stored descriptor stands for; 0 for an unknown name. Names are

@@ -21,6 +21,7 @@ constexpr std::string_view kCategoryNotAdded = "保存失败，分类未添加�
 constexpr std::string_view kCategoryNotRenamed = "保存失败，分类未改名：";
 constexpr std::string_view kCategoryNotDeleted = "保存失败，分类未删除：";
 constexpr std::string_view kPhraseNotDeleted = "保存失败，短语未删除：";
+constexpr std::string_view kPhraseNotRestored = "保存失败，短语未恢复：";
 constexpr std::string_view kAppNotAdded = "保存失败，应用未添加：";
 constexpr std::string_view kCmdNotSaved = "保存失败，后置操作未保存：";
 constexpr std::string_view kFollowNotChanged = "保存失败，窗口吸附未更改：";
@@ -359,6 +360,21 @@ bool PhraseStore::UpdatePhrase(int id, std::string_view title, std::string_view 
 bool PhraseStore::DeletePhrase(int id) {
   std::lock_guard lock(dbMutex_);
   return sql_.Remove("huashu", "id=?", {std::int64_t{id}}) || WriteFailed(kPhraseNotDeleted);
+}
+
+bool PhraseStore::RestorePhrase(const Phrase& phrase) {
+  std::lock_guard lock(dbMutex_);
+  // Its old id, unless a phrase added since has taken it.
+  const bool taken =
+      sql_.Query("select id from huashu where id=?", {std::int64_t{phrase.id}}).Next();
+  const std::int64_t classId = phrase.classId;
+  const bool ok =
+      taken ? sql_.Insert("huashu", "title,content,file,class", "?,?,?,?",
+                          {phrase.title, phrase.content, phrase.file, classId})
+            : sql_.Insert("huashu", "id,title,content,file,class", "?,?,?,?,?",
+                          {std::int64_t{phrase.id}, phrase.title, phrase.content, phrase.file,
+                           classId});
+  return ok || WriteFailed(kPhraseNotRestored);
 }
 
 int PhraseStore::AddTargetApp(std::string_view name, std::string_view path, std::string_view cmd) {

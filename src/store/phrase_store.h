@@ -103,6 +103,9 @@ class PhraseStore {
                     int classId, int showClassId, std::string* error = nullptr);
   // Reloads nothing; the caller does.
   bool DeletePhrase(int id);
+  // Puts a deleted phrase back as it was, under its old id when that is still free. Reloads
+  // nothing.
+  bool RestorePhrase(const Phrase& phrase);
 
   // Each then loads the target applications. `follow` stays unset; 0 when the insert failed.
   int AddTargetApp(std::string_view name, std::string_view path, std::string_view cmd);

@@ -59,7 +59,8 @@ QWidget* QtShell::OwnerOf(WindowId owner) const {
 
 void QtShell::ShowToast(std::string_view kind, std::string_view text, int size) {
   Post([this, kind = std::string(kind), text = std::string(text), size] {
-    toast_->ShowNotice(kind, QString::fromStdString(text), size, QCursor::pos());
+    const QPoint pointer = QCursor::pos();
+    toast_->ShowNotice(kind, QString::fromStdString(text), size, pointer, HintedArea(pointer));
   });
 }
 

@@ -69,7 +69,7 @@ bool VelquoDesk::StartVelquo() {
 
 Point VelquoDesk::OnCard(int card, int x) const {
   const Rect r = ClientRect(main_);
-  return {r.left + 11 + x, r.top + 126 + 2 + card * 66 + 30};
+  return {r.left + 11 + x, r.top + 130 + 2 + card * 66 + 30};
 }
 
 Point VelquoDesk::InputBoxOf(const ChatClient& chat) {

@@ -27,7 +27,7 @@ void CheckBalanced(const std::vector<velquo::InputEvent>& events) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);
   const int vk = data.ConsumeIntegral<int>();
-  const int modifiers = data.ConsumeIntegralInRange(0, 7);
+  const int modifiers = data.ConsumeIntegralInRange(0, 15);
   const std::string descriptor = data.ConsumeRemainingBytesAsString();
   velquo::KeyCodeOf(descriptor);
 
@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::vector<velquo::InputEvent> events = input.Events();
   CheckBalanced(events);
   if (!described.empty() && described != velquo::kNoPostAction) {
-    const std::size_t held = (modifiers & 1) + ((modifiers >> 1) & 1) + ((modifiers >> 2) & 1);
+    const std::size_t held = (modifiers & 1) + ((modifiers >> 1) & 1) + ((modifiers >> 2) & 1) +
+                             ((modifiers >> 3) & 1);
     if (events.size() != 2 * (held + 1) || events[held].vk != vk) std::abort();
   }
   return 0;

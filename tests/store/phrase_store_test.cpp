@@ -81,6 +81,28 @@ TEST_F(PhraseStoreTest, DeletePhraseLeavesTheCacheToTheCaller) {
   EXPECT_EQ(store().Phrases().front().id, 2);
 }
 
+TEST_F(PhraseStoreTest, ARestoredPhraseComesBackAsItWasUnderItsIdWhileThatIsFree) {
+  store().LoadPhrases(1);
+  const Phrase deleted = store().Phrases().at(2);
+  store().DeletePhrase(deleted.id);
+  ASSERT_TRUE(store().RestorePhrase(deleted));
+  store().LoadPhrases(1);
+  EXPECT_EQ(store().Phrases().at(2), deleted);
+
+  // The highest id, deleted, is taken again by a newer phrase: the old one gets a new id.
+  store().AddPhrase("最后", "正文", "[file=/srv/a.pdf]\r\n", 2);
+  const Phrase last = store().Phrases().back();
+  store().DeletePhrase(last.id);
+  store().AddPhrase("抢占", "", "", 2);
+  ASSERT_TRUE(store().RestorePhrase(last));
+  store().LoadPhrases(2);
+  ASSERT_EQ(store().Phrases().size(), 10u);
+  Phrase restored = store().Phrases().back();
+  EXPECT_GT(restored.id, last.id);
+  restored.id = last.id;
+  EXPECT_EQ(restored, last);
+}
+
 TEST_F(PhraseStoreTest, TargetApps) {
   int wx = store().AddTargetApp("WeChat.exe", "/opt/wechat/WeChat.exe", "未设置");
   int qq = store().AddTargetApp("QQ.exe", "/opt/qq/QQ.exe", "未设置");

@@ -29,6 +29,8 @@ const RefusedWrite kWrites[] = {
      [](PhraseStore& s, int) { return s.DeleteCategory(1, 2); }},
     {"DeletePhrase", "保存失败，短语未删除：",
      [](PhraseStore& s, int) { return s.DeletePhrase(1); }},
+    {"RestorePhrase", "保存失败，短语未恢复：",
+     [](PhraseStore& s, int) { return s.RestorePhrase({99, "回来", "正文", "", 1}); }},
     {"AddTargetApp", "保存失败，应用未添加：",
      [](PhraseStore& s, int) { return s.AddTargetApp("QQ.exe", "/opt/qq/QQ.exe", "未设置") != 0; }},
     {"SetTargetAppCmd", "保存失败，后置操作未保存：",

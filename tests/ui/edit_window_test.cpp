@@ -21,6 +21,7 @@
 #include "platform/qt/qt_icon_source.h"
 #include "store/phrase_store.h"
 #include "ui/editor_window/attachment_list.h"
+#include "ui/toolkit/frame_bar.h"
 #include "ui/toolkit/image_button.h"
 #include "ui/toolkit/popup_menu.h"
 #include "ui/toolkit/skin.h"
@@ -119,7 +120,8 @@ class EditWindowTest : public QObject {
     QCOMPARE(editor->AutofillSwitch()->geometry(), QRect(250, 130, 48, 24));
     QVERIFY(!editor->AutofillSwitch()->isChecked());
     QCOMPARE(editor->ContentBox()->geometry(), QRect(16, 165, 285, 171));
-    QCOMPARE(editor->ContentBox()->toPlainText(), QStringLiteral("在此输入快捷短语"));
+    QVERIFY(editor->ContentBox()->toPlainText().isEmpty());
+    QCOMPARE(editor->ContentBox()->placeholderText(), QStringLiteral("在此输入快捷短语"));
     QCOMPARE(editor->Attachments()->geometry(), QRect(23, 350, 278, 120));
     QCOMPARE(editor->DropHint()->text(), QStringLiteral("点击插入文件\n或拖拽文件到这里"));
     QCOMPARE(editor->SaveButton()->geometry(), QRect(139, 479, 72, 32));
@@ -143,8 +145,9 @@ class EditWindowTest : public QObject {
     QTest::addColumn<QString>("content");
     QTest::addColumn<int>("tokens");
     QTest::newRow("only a file: empty content") << true << QStringList{"a.txt"} << "" << 1;
-    QTest::newRow("placeholder never entered is text")
-        << false << QStringList{} << "在此输入快捷短语" << 0;
+    // The grey hint is no text, whether or not the box was ever entered.
+    QTest::newRow("only a file, box never entered: empty content")
+        << false << QStringList{"a.txt"} << "" << 1;
     QTest::newRow("the same file twice is saved twice")
         << true << QStringList{"a.txt", "a.txt"} << "" << 2;
   }
@@ -221,19 +224,28 @@ class EditWindowTest : public QObject {
   void aNewPhraseInAnotherCategoryLeavesTheShownListAlone() {
     const int shown = store_->Categories()[0].id;
     auto editor = Open(EditorRequest::kAdd);
+    editor->SetContent("别处的");
     editor->CategoryBox()->setCurrentIndex(1);
     QVERIFY(editor->Save());
     QCOMPARE(store_->PhrasesClassId(), shown);
     store_->LoadPhrases(store_->Categories()[1].id);
-    QCOMPARE(store_->Phrases().back().content, std::string("在此输入快捷短语"));
+    QCOMPARE(store_->Phrases().back().content, std::string("别处的"));
   }
 
-  void thePlaceholderGoesOnlyWhenTheBoxIsEntered() {
+  void theHintIsNeverSavedNorAnyTextOnItsOwn() {
     auto editor = Open(EditorRequest::kAdd);
-    QCOMPARE(editor->ContentBox()->toPlainText(), QStringLiteral("在此输入快捷短语"));
-    editor->ContentBox()->setPlainText(QStringLiteral("我写的"));
-    Focus(editor->ContentBox());
-    QCOMPARE(editor->ContentBox()->toPlainText(), QStringLiteral("我写的"));
+    editor->show();
+    QVERIFY(editor->Content().empty());
+    // Without text or file there is nothing to save, hint or not.
+    const std::size_t before = FirstCategoryPhrases().size();
+    QVERIFY(!editor->Save());
+    QCOMPARE(shell_.Toasts().back().text, std::string("需要输入内容或插入文件后才能保存"));
+    QCOMPARE(FirstCategoryPhrases().size(), before);
+    // Typed text replaces the hint; clearing the box brings the hint back, not as text.
+    QTest::keyClicks(editor->ContentBox(), QStringLiteral("typed"));
+    QCOMPARE(editor->Content(), std::string("typed"));
+    editor->ContentBox()->clear();
+    QVERIFY(editor->Content().empty());
   }
 
   void thePickerInsertsTheClickedFaceAtTheCaret() {
@@ -416,6 +428,7 @@ class EditWindowTest : public QObject {
     QRect seen;
     bool modal = false;
     bool onTop = false;
+    bool owned = false;
     QTimer::singleShot(0, [&] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* editor = qobject_cast<EditWindow*>(widget);
@@ -423,6 +436,9 @@ class EditWindowTest : public QObject {
         seen = editor->geometry();
         modal = editor->windowModality() != Qt::NonModal;
         onTop = editor->StaysOnTop();
+        // What becomes WM_TRANSIENT_FOR on X11: a dialog window with the main window as owner.
+        owned = editor->windowType() == Qt::Dialog && editor->windowHandle() &&
+                editor->windowHandle()->transientParent() == main.windowHandle();
         editor->CancelButton()->click();
       }
     });
@@ -432,6 +448,76 @@ class EditWindowTest : public QObject {
     QCOMPARE(seen, QRect(200, 100, 320, 600));
     QVERIFY(modal);
     QVERIFY(onTop);
+    QVERIFY(owned);
+  }
+
+  void theKeyboardWalksThroughTheFieldsAndButtons() {
+    auto editor = Open(EditorRequest::kAdd);
+    editor->show();
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    const auto focused = [] { return QApplication::focusWidget(); };
+
+    // Every field is named, for the eye and for screen readers.
+    QCOMPARE(editor->TitleBox()->accessibleName(), QStringLiteral("关键词"));
+    QCOMPARE(editor->CategoryBox()->accessibleName(), QStringLiteral("分类"));
+    QCOMPARE(editor->ContentBox()->accessibleName(), QStringLiteral("短语内容"));
+    QCOMPARE(editor->EmojiButton()->accessibleName(), QStringLiteral("插入表情"));
+    QCOMPARE(editor->FileButton()->accessibleName(), QStringLiteral("插入文件"));
+    QCOMPARE(editor->AutofillSwitch()->accessibleName(), QStringLiteral("自动粘贴"));
+
+    editor->TitleBox()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(editor->TitleBox(), QStringLiteral("hello"));
+    QTest::keyClick(editor->TitleBox(), Qt::Key_Return);
+    QCOMPARE(focused(), editor->CategoryBox());
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focused(), editor->EmojiButton());
+    QTest::keyClick(focused(), Qt::Key_Space);
+    QVERIFY(editor->EmojiPicker()->isVisible());
+    editor->EmojiPicker()->hide();
+    editor->activateWindow();
+    editor->EmojiButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focused(), editor->FileButton());
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focused(), editor->AutofillSwitch());
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focused(), editor->ContentBox());
+    QTest::keyClicks(focused(), QStringLiteral("hi"));
+    // Tab leaves the text box instead of typing into it.
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focused(), editor->Attachments());
+    QCOMPARE(editor->Content(), std::string("hi"));
+  }
+
+  void escapeAsksBeforeDroppingWhatWasEntered() {
+    // Nothing entered: Escape closes at once.
+    auto untouched = Open(EditorRequest::kAdd);
+    untouched->show();
+    QTest::keyClick(untouched.get(), Qt::Key_Escape);
+    QVERIFY(!untouched->isVisible());
+    QVERIFY(shell_.Messages().empty());
+
+    const std::size_t before = FirstCategoryPhrases().size();
+    auto editor = Open(EditorRequest::kAdd);
+    editor->show();
+    editor->SetContent("写了一半");
+    // "继续编辑" (and a dismissed question) keep the window and the text.
+    QTest::keyClick(editor.get(), Qt::Key_Escape);
+    QCOMPARE(shell_.Messages().size(), std::size_t(1));
+    QCOMPARE(shell_.Messages().back().text, std::string(EditWindow::kDropQuestion));
+    QCOMPARE(shell_.Messages().back().owner, static_cast<WindowId>(editor->winId()));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->Content(), std::string("写了一半"));
+    // "放弃" closes without saving; the frame's close button asks the same.
+    shell_.AnswerMessage(1);
+    test::Click(editor->Frame()->Button(1), QPoint(5, 5));
+    QVERIFY(editor->isVisible());
+    shell_.AnswerMessage(0);
+    QTest::keyClick(editor->ContentBox(), Qt::Key_Escape);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(FirstCategoryPhrases().size(), before);
+    QCOMPARE(saved_, 0);
   }
 };
 

@@ -1,6 +1,10 @@
 #include "ui/main_window/main_window.h"
 
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +24,7 @@
 #include "ui/toolkit/image_button.h"
 #include "ui/toolkit/popup_menu.h"
 #include "ui/toolkit/skin.h"
+#include "ui/toolkit/undo_bar.h"
 #include "ui_events.h"
 
 namespace velquo {
@@ -258,7 +263,9 @@ class MainWindowTest : public QObject {
     shell_->AnswerMessage(1);
     Window().DeleteCategory();
     QCOMPARE(shell_->Messages().back().title, std::string("删除分类"));
-    QCOMPARE(shell_->Messages().back().text, std::string("该分类下的短语也会同时被删除"));
+    // Named, since the menu that led here may have covered the chip.
+    QCOMPARE(shell_->Messages().back().text,
+             std::string("删除分类「话术示例」？\r\n该分类下的短语也会同时被删除"));
     QCOMPARE(shell_->Messages().back().buttons, std::string("确认删除&&取消"));
     QCOMPARE(shell_->Messages().back().icon, DialogIcon::Question);
     QCOMPARE(Window().Bar()->Count(), 2);
@@ -329,6 +336,111 @@ class MainWindowTest : public QObject {
     QCOMPARE(Window().Cards()->Count(), 8);
     QCOMPARE(Window().Cards()->ElementText(0, PhraseCards::kTitle), QStringLiteral("议价"));
     QVERIFY(shell_->ToastsClosed() >= 1);  // the hint went with the card
+  }
+
+  void aDeleteByTheCardButtonCanBeUndoneForAFewSeconds() {
+    PhraseStore seeder;
+    seeder.StartUp(dataDir_.path().toStdString());
+    seeder.AddPhrase("带附件", "看附件", "[file=/tmp/a.pdf]\r\n[file=/tmp/b.txt]\r\n", 1);
+    Start();
+    PhraseCards* cards = Window().Cards();
+    const Phrase before = cards->PhraseAt(9);
+    Window().DeletePhraseAt(9);
+    QCOMPARE(cards->Count(), 9);
+    UndoBar* undo = Window().Undo();
+    QVERIFY(undo->isVisible());
+    QCOMPARE(undo->Text()->text(), QStringLiteral("已删除：带附件"));
+    QCOMPARE(undo->UndoButton()->text(), QStringLiteral("撤销"));
+    // Back as it was: same id, text and files, in its place.
+    undo->UndoButton()->click();
+    QVERIFY(!undo->isVisible());
+    QCOMPARE(cards->Count(), 10);
+    QCOMPARE(cards->PhraseAt(9), before);
+    QCOMPARE(cards->ElementText(9, PhraseCards::kCount), QStringLiteral("2"));
+
+    // Left alone, the offer goes by itself and the phrase stays deleted.
+    Window().DeletePhraseAt(0);
+    QVERIFY(undo->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!undo->isVisible(), UndoBar::kShownMillis + 2000);
+    store_->LoadPhrases(1);
+    QCOMPARE(store_->Phrases().size(), std::size_t(9));
+  }
+
+  void theKeyboardReachesEveryCardAndEnterActsAsADoubleClick() {
+    PhraseStore seeder;
+    seeder.StartUp(dataDir_.path().toStdString());
+    const int big = seeder.AddCategory("很多");
+    std::vector<Phrase> many;
+    for (int i = 0; i < 10000; ++i) many.push_back({0, "第" + std::to_string(i), "正文", "", big});
+    QVERIFY(seeder.ImportPhrases(many));
+    std::vector<int> doubleClicked;
+    MainWindowSeams seams;
+    seams.cardDoubleClicked = [&](int card) { doubleClicked.push_back(card); };
+    Start(seams);
+    Window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Window()));
+    PhraseCards* cards = Window().Cards();
+    CategoryBar* bar = Window().Bar();
+    QVERIFY(cards->accessibleName() == QStringLiteral("短语"));
+
+    // The arrow keys on the chips choose a category, as a click would.
+    bar->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bar, Qt::Key_End);
+    QCOMPARE(bar->Selected(), 2);
+    QCOMPARE(Window().CurrentClassId(), big);
+    QCOMPARE(cards->Count(), 10000);
+
+    QTest::keyClick(bar, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), cards);
+    const auto shown = [cards](int card) {
+      return cards->viewport()->rect().contains(cards->ItemRect(card));
+    };
+    QTest::keyClick(cards, Qt::Key_Down);
+    QCOMPARE(cards->Selected(), 0);
+    QTest::keyClick(cards, Qt::Key_End);
+    QCOMPARE(cards->Selected(), 9999);
+    QVERIFY(shown(9999));
+    QTest::keyClick(cards, Qt::Key_PageUp);
+    const int page = 9999 - cards->Selected();
+    QVERIFY(page >= 5);
+    QVERIFY(shown(cards->Selected()));
+    QTest::keyClick(cards, Qt::Key_PageDown);
+    QTest::keyClick(cards, Qt::Key_PageDown);  // stops at the end
+    QCOMPARE(cards->Selected(), 9999);
+    QTest::keyClick(cards, Qt::Key_Home);
+    QCOMPARE(cards->Selected(), 0);
+    QCOMPARE(cards->verticalScrollBar()->value(), 0);
+    QTest::keyClick(cards, Qt::Key_Down);
+    QTest::keyClick(cards, Qt::Key_Return);
+    QCOMPARE(doubleClicked, std::vector<int>{1});
+  }
+
+  void anotherCategoryOpensAtItsFirstCardBelowTheDivider() {
+    PhraseStore seeder;
+    seeder.StartUp(dataDir_.path().toStdString());
+    for (int i = 0; i < 20; ++i) seeder.AddPhrase("更多", "正文", "", 2);
+    Start();
+    PhraseCards* cards = Window().Cards();
+    // The list starts below the divider, never under it.
+    QCOMPARE(cards->y(), Window().DividerStrip()->geometry().bottom() + 1);
+    Window().SelectChip(1);
+    cards->verticalScrollBar()->setValue(cards->verticalScrollBar()->maximum());
+    // A refill of the same category (a delete, a save) keeps the place.
+    const int place = cards->verticalScrollBar()->value();
+    QVERIFY(place > 0);
+    Window().FillPhraseList();
+    QCOMPARE(cards->verticalScrollBar()->value(), place);
+    Window().SelectChip(0);
+    QCOMPARE(cards->verticalScrollBar()->value(), 0);
+    Window().SelectChip(1);
+    QCOMPARE(cards->verticalScrollBar()->value(), 0);
+    QCOMPARE(cards->ItemRect(0).top(), 2);
+
+    // An empty category says how to fill it.
+    shell_->AnswerInput({"空的", 0});
+    Window().AddCategory();
+    QCOMPARE(cards->Count(), 0);
+    QVERIFY(cards->EmptyText().contains(QStringLiteral("还没有短语")));
   }
 
   void aPhraseWithThreeFilesShowsTheFirstIconAndTheCount() {
@@ -469,7 +581,7 @@ class MainWindowTest : public QObject {
     Start();
     const QRect bar = Window().Bar()->geometry();
     Window().resize(320, 700);
-    QTRY_COMPARE(Window().Cards()->geometry(), QRect(11, 126, 298, 700 - 126 - 11));
+    QTRY_COMPARE(Window().Cards()->geometry(), QRect(11, 130, 298, 700 - 130 - 11));
     QCOMPARE(Window().Bar()->geometry(), bar);
   }
 
@@ -511,7 +623,7 @@ class MainWindowTest : public QObject {
                Qt::LeftButton);
     QCOMPARE(divider->y(), 156);
     QCOMPARE(Window().Bar()->geometry(), QRect(11, 48, 298, 108));
-    QCOMPARE(Window().Cards()->geometry(), QRect(11, 162, 298, 600 - 162 - 11));
+    QCOMPARE(Window().Cards()->geometry(), QRect(11, 166, 298, 600 - 166 - 11));
     // Below 195 over the list: the drag ends and nothing moves.
     test::Send(divider, QEvent::MouseMove, divider->mapFrom(&Window(), QPoint(100, 250)),
                Qt::LeftButton);
@@ -553,6 +665,27 @@ class MainWindowTest : public QObject {
     QCOMPARE(Window().Frame()->Title(), QStringLiteral("Velquo"));
     QVERIFY(Window().Frame()->Button(MainWindow::kPinButton)->isVisible());
     QCOMPARE(Window().minimumSize(), QSize(320, 260));
+  }
+
+  void aVeryLongPhrasesDragCardStopsAtHalfTheScreen() {
+    Start();
+    // The card of a 5,000-character phrase: 132 lines of 25 pixels.
+    DragCard card;
+    card.caption = "拖放到输入框位置";
+    for (int i = 0; i < 500; ++i) card.text += "退货流程说明，请核对";
+    card.textHeight = 132 * 25;
+    card.rowHeight = 40 + card.textHeight;
+    card.listHeight = 40 + 2 * card.textHeight;
+    card.windowHeight = 120 + card.textHeight;
+    Window().ShowDragCard(card);
+    const int half = Window().screen()->availableGeometry().height() / 2;
+    QCOMPARE(Window().height(), half);
+    CardList* drag = Window().DragCards();
+    const int textHeight = drag->Template().elements[1].rect.height();
+    QCOMPARE(textHeight, half - 120);
+    QCOMPARE(drag->height(), 40 + 2 * textHeight);
+    Window().RestoreFromDragCard(QRect(40, 30, 320, 600));
+    QCOMPARE(Window().height(), 600);
   }
 };
 

@@ -43,18 +43,62 @@ class MatchWindowTest : public QObject {
                                          {"标题三", "退货[微笑]", ""}}),
                         QPoint(1200, 900));
     QCOMPARE(window->objectName(), QStringLiteral("SoWindow"));
-    QCOMPARE(window->size(), QSize(320, 425));
-    QCOMPARE(window->pos(), QPoint(1200, 900));  // not pulled back onto the screen
+    QCOMPARE(window->pos(), QPoint(1200, 900));
     QCOMPARE(window->Frame()->Title(), QStringLiteral("退货 匹配结果3条"));
     CardList* list = window->List();
     QCOMPARE(list->objectName(), QStringLiteral("搜索结果"));
-    QCOMPARE(list->geometry(), QRect(11, 46, 298, 360));
     QCOMPARE(list->Count(), 3);
     QCOMPARE(list->Selected(), 0);
     QCOMPARE(list->ElementText(1, 0), QStringLiteral("标题二"));
     QCOMPARE(list->ElementText(2, 1), QStringLiteral("退货[微笑]"));
     QCOMPARE(list->ElementText(1, 3), QStringLiteral("2"));
     QCOMPARE(list->ElementText(0, 3), QString());
+  }
+
+  void theWindowIsAsTallAsItsRowsUpToItsFullHeight_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("listHeight");
+    // Cards of 60 with 6 between and a margin of 2 above and below.
+    QTest::newRow("one") << 1 << 64;
+    QTest::newRow("two") << 2 << 130;
+    QTest::newRow("five") << 5 << 328;
+    QTest::newRow("six: full height, scrolled") << 6 << 360;
+    QTest::newRow("forty") << 40 << 360;
+  }
+  void theWindowIsAsTallAsItsRowsUpToItsFullHeight() {
+    QFETCH(int, rows);
+    QFETCH(int, listHeight);
+    auto window = NewWindow();
+    // A long set first: the next one shrinks the window again, scrolled to its top.
+    window->ShowResults(Results("a", std::vector<MatchEntry>(40, {"t", "c", ""})), QPoint());
+    QTest::keyClick(window->List(), Qt::Key_End);
+    window->ShowResults(Results("k", std::vector<MatchEntry>(rows, {"t", "c", ""})), QPoint());
+    CardList* list = window->List();
+    QCOMPARE(list->geometry(), QRect(11, 46, 298, listHeight));
+    QCOMPARE(window->size(), QSize(320, 46 + listHeight + 19));
+    QCOMPARE(list->ItemRect(0).top(), 2);
+    QVERIFY(list->ItemRect(std::min(rows, 5) - 1).bottom() < list->viewport()->height());
+  }
+
+  void theKeysChooseDeliverAndClose() {
+    delivered_.clear();
+    auto window = NewWindow();
+    const std::vector<MatchEntry> entries = {{"一", "1", ""}, {"二", "2", ""}, {"三", "3", ""}};
+    window->ShowResults(Results("k", entries), QPoint(100, 100));
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    CardList* list = window->List();
+    QCOMPARE(QApplication::focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);  // stays on the last
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(list->Selected(), 1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(delivered_, std::vector<MatchEntry>{entries[1]});
+    QVERIFY(window->isVisible());  // the delivery hides it
+    QTest::keyClick(list, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(delivered_.size(), std::size_t{1});
   }
 
   void aSecondSearchRefreshesRowsTitleAndPlaceInPlace() {

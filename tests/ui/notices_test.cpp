@@ -1,7 +1,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 #include <atomic>
 #include <thread>
@@ -10,6 +12,7 @@
 #include "ui/notices/message_dialog.h"
 #include "ui/notices/toast.h"
 #include "ui/qt_shell.h"
+#include "ui/toolkit/card_list.h"
 #include "ui/toolkit/frame_bar.h"
 #include "ui/toolkit/image_button.h"
 #include "ui/toolkit/skin.h"
@@ -103,6 +106,74 @@ class NoticesTest : public QObject {
     toast.ShowNotice("普通", longText, 300, QPoint(10, 10));
     QVERIFY(toast.height() > 2 * oneLine);
     QVERIFY(toast.width() < 2 * Toast::kPreviewWidth);
+  }
+
+  void aPreviewOfAVeryLongPhraseStopsAtHalfTheScreen() {
+    Toast toast;
+    QString phrase;
+    for (int i = 0; i < 500; ++i) phrase += QStringLiteral("退货流程说明，请核对");
+    toast.ShowNotice("普通", phrase, 300, QPoint(10, 10));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(toast.height() <= screen.height() / 2);
+    QVERIFY(toast.Text().endsWith(QStringLiteral("…")));
+    QVERIFY(phrase.startsWith(toast.Text().chopped(1)));
+  }
+
+  void hintsKeepClearOfTheControlTheyExplain() {
+    QWidget window;
+    window.setGeometry(100, 100, 400, 400);
+    auto* edit = new QLineEdit(&window);
+    edit->setGeometry(20, 30, 200, 32);
+    auto* list = new CardList(CardList::Look::Cards, &window);
+    list->setGeometry(20, 100, 300, 280);
+    CardTemplate card;
+    card.Add(CardElement::Text(QRect(18, 8, 150, 25)));
+    list->SetTemplate(card);
+    list->SetItemSize(QSize(0, 60));
+    for (int i = 0; i < 3; ++i) list->Append(i);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Over an edit box: the box; over a card: that card, not the whole list.
+    const QRect box(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+    QCOMPARE(HintedArea(box.center()), box);
+    const QRect second = list->ItemRect(1).translated(list->viewport()->mapToGlobal(QPoint()));
+    QCOMPARE(HintedArea(second.center()), second);
+    QCOMPARE(HintedArea(QPoint(5000, 5000)), QRect());
+
+    Toast toast;
+    toast.ShowNotice("普通", QStringLiteral("关键词仅用于识别匹配回复短语\r\n\r\n建议添加"), 0,
+                     box.topLeft() + QPoint(10, 2), box);
+    QVERIFY(!toast.geometry().intersects(box));
+    // Near the screen's bottom it goes above instead.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect low(200, screen.bottom() - 30, 48, 24);
+    toast.ShowNotice("警告", QStringLiteral("窗口吸附已开启\r\n关闭后主窗口在固定位置显示"), 0,
+                     low.center(), low);
+    QVERIFY(!toast.geometry().intersects(low));
+    QVERIFY(screen.contains(toast.geometry()));
+  }
+
+  void dialogsNameTheirOwner() {
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    bool owned = false;
+    WhenShown<MessageDialog>([&](MessageDialog* dialog) {
+      owned = dialog->windowType() == Qt::Dialog && dialog->windowHandle() &&
+              dialog->windowHandle()->transientParent() == owner.windowHandle();
+      dialog->Buttons().at(0)->click();
+    });
+    MessageDialog::Ask({"删除分类", DialogIcon::Question, "名字", "确认删除&&取消", 0}, &owner);
+    QVERIFY(owned);
+    owned = false;
+    WhenShown<InputDialog>([&](InputDialog* dialog) {
+      owned = dialog->windowHandle() &&
+              dialog->windowHandle()->transientParent() == owner.windowHandle();
+      dialog->Buttons().at(1)->click();
+    });
+    InputDialog::Ask({"新增分类", DialogIcon::Add, "名称", "确定&&取消", "", 0}, &owner);
+    QVERIFY(owned);
   }
 
   void toastGoesAwayByItselfAndOnClose() {

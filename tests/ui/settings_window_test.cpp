@@ -8,7 +8,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTabWidget>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +35,19 @@ namespace {
 
 constexpr char kDockingRule[] = "已开启窗口吸附，请选择要被吸附的应用";
 using Lists = TargetAppLists;
+
+// Counts the times a widget is shown.
+class ShowCounter : public QObject {
+ public:
+  explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int shows = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++shows;
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -221,7 +235,7 @@ class SettingsWindowTest : public QObject {
     };
     const Case cases[] = {
         {Qt::Key_Return, Qt::NoModifier, "回车键", 0xFF808080u},
-        {Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, "Shift键 + Ctrl键 + A键", 0xFF808080u},
+        {Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl键 + Shift键 + A键", 0xFF808080u},
         {Qt::Key_Exclam, Qt::ShiftModifier, "Shift键 + 1键", 0xFF808080u},
         {Qt::Key_Backspace, Qt::NoModifier, "未设置", 0xFFF56C6Cu},
     };
@@ -237,6 +251,56 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(list->ElementText(0, Lists::kCmd), QStringLiteral("未设置"));
     QCOMPARE(StoredCmd(1), std::string("Ctrl键 + 回车键"));
     QVERIFY(shell_->Toasts().empty());
+  }
+
+  void theKeyboardWorksTheWholeWindowAndEscapeEndsACapture() {
+    Open();
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+      QTest::keyClick(focused(), Qt::Key(key), modifiers);
+    };
+    // Named for screen readers; no tab headers anywhere, hidden or not.
+    QCOMPARE(Window().SwitchOf(SetingWindow::kPostAction)->accessibleName(),
+             QStringLiteral("后置操作"));
+    QVERIFY(Window().findChildren<QTabBar*>().isEmpty());
+
+    Window().Navigation()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    QCOMPARE(Window().CurrentPage(), int(SetingWindow::kApplicationsPage));
+    QCOMPARE(Window().Pages()->currentIndex(), 1);
+    press(Qt::Key_Tab);
+    QCOMPARE(focused(), Window().SwitchOf(SetingWindow::kPostAction));
+    press(Qt::Key_Space);
+    QVERIFY(!switches_.postAction);
+    press(Qt::Key_Space);
+    QVERIFY(switches_.postAction);
+
+    // Reached by Tab the list only moves between rows; Enter starts the capture.
+    press(Qt::Key_Tab);
+    CardList* list = Window().ApplicationList();
+    QCOMPARE(focused(), list);
+    QVERIFY(!Window().ApplicationListArmed());
+    press(Qt::Key_Down);
+    QCOMPARE(list->Selected(), 1);
+    QCOMPARE(StoredCmd(1), std::string("Ctrl键 + 回车键"));
+    press(Qt::Key_Return);
+    QVERIFY(Window().ApplicationListArmed());
+    // Escape cancels the capture: nothing recorded, the keys move between rows again.
+    press(Qt::Key_Escape);
+    QVERIFY(!Window().ApplicationListArmed());
+    QVERIFY(Window().isVisible());
+    QCOMPARE(StoredCmd(1), std::string("Ctrl键 + 回车键"));
+    press(Qt::Key_Space);
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(StoredCmd(1), std::string("Ctrl键 + Shift键 + S键"));
+    QCOMPARE(list->ElementText(1, Lists::kCmd), QStringLiteral("Ctrl键 + Shift键 + S键"));
+    press(Qt::Key_Escape);
+    QCOMPARE(StoredCmd(1), std::string("Ctrl键 + Shift键 + S键"));
+    QCOMPARE(StoredCmd(0), std::string("未设置"));
+    QVERIFY(shell_->Toasts().empty());
+    // Escape outside a capture closes the window.
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!window_);
   }
 
   void keysWithTheListDisarmedOnlyRemindTheAgent() {
@@ -302,7 +366,7 @@ class SettingsWindowTest : public QObject {
     test::Click(Window().Navigation()->viewport(),
                 Window().Navigation()->visualItemRect(Window().Navigation()->item(3)).center());
     QCOMPARE(Window().CurrentPage(), 3);
-    QCOMPARE(Window().Tabs()->currentIndex(), 3);
+    QCOMPARE(Window().Pages()->currentIndex(), 3);
     QCOMPARE(Window().Navigation()->item(0)->foreground().color().rgba(), 0xFF000000u);
     QCOMPARE(Window().Navigation()->item(3)->foreground().color().rgba(), 0xFE3DCB7Eu);
     QCOMPARE(seamCalls_, (std::vector<std::string>{"check"}));
@@ -334,6 +398,7 @@ class SettingsWindowTest : public QObject {
     // Imported back as new data: every phrase twice, and the main window told to reload.
     int refreshed = 0;
     parts_->seams.refreshMainWindow = [&] { ++refreshed; };
+    ShowCounter busy(page->Bar());
     shell_->AnswerFile(file);
     shell_->AnswerMessage(1);
     page->ImportButton()->click();
@@ -342,6 +407,18 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(store_->ExportPhrases().size(), std::size_t(34));
     QTRY_COMPARE(refreshed, 1);
     QCOMPARE(snapshot_.Rows()->size(), std::size_t(34));
+    QCOMPARE(busy.shows, 1);
+
+    // Escape or the close button on "数据导入方式": no import, and no busy bar ever showed.
+    busy.shows = 0;
+    shell_->AnswerFile(file);
+    shell_->AnswerMessage(-1);
+    page->ImportButton()->click();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(shell_->Messages().back().title, std::string("数据导入方式"));
+    QCOMPARE(store_->ExportPhrases().size(), std::size_t(34));
+    QCOMPARE(busy.shows, 0);
+    QCOMPARE(refreshed, 1);
 
     // Cancelling the dialog ends the flow with nothing done.
     page->ExportButton()->click();
@@ -362,7 +439,7 @@ class SettingsWindowTest : public QObject {
     launcher.OpenOnApplications();
     QCOMPARE(launcher.Window(), first);  // one window only
     QCOMPARE(first->CurrentPage(), 1);
-    QCOMPARE(first->Tabs()->currentIndex(), 1);
+    QCOMPARE(first->Pages()->currentIndex(), 1);
     QCOMPARE(first->Navigation()->item(1)->foreground().color().rgba(), 0xFE3DCB7Eu);
     QCOMPARE(first->Navigation()->item(0)->foreground().color().rgba(), 0xFF000000u);
     CardList* list = first->ApplicationList();

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QBuffer>
 #include <QImage>
 #include <QMimeData>
@@ -17,6 +18,7 @@
 #include "ui/toolkit/image_loader.h"
 #include "ui/toolkit/skin.h"
 #include "ui/toolkit/skinned_window.h"
+#include "ui/toolkit/text_fit.h"
 #include "ui_events.h"
 
 namespace velquo {
@@ -250,12 +252,115 @@ class ToolkitTest : public QObject {
 
     QVERIFY(ImageFromBytes("not an image", QSize(18, 18)).isNull());
     QVERIFY(ImageFromBytes("", QSize(18, 18)).isNull());
+
+    // On a screen at scale 2 the 18-pixel slot gets 36 device pixels, not 18 stretched.
+    const QPixmap sharp = ImageFromBytes(png.toStdString(), QSize(18, 18), 2.0);
+    QCOMPARE(sharp.size(), QSize(36, 36));
+    QCOMPARE(sharp.devicePixelRatio(), 2.0);
+    QCOMPARE(sharp.deviceIndependentSize().toSize(), QSize(18, 18));
+  }
+
+  void cardsAreNamedItemsForScreenReaders() {
+    auto list = Cards();
+    list->setAccessibleName(QStringLiteral("短语"));
+    list->SetElementText(1, 0, QStringLiteral("问候  您好\r\n欢迎"));
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list.get());
+    QVERIFY(view);
+    QCOMPARE(view->role(), QAccessible::List);
+    QCOMPARE(view->text(QAccessible::Name), QStringLiteral("短语"));
+    QCOMPARE(view->childCount(), 3);
+    QAccessibleInterface* card = view->child(1);
+    QVERIFY(card && card->isValid());
+    QCOMPARE(card->role(), QAccessible::ListItem);
+    QCOMPARE(card->text(QAccessible::Name), QStringLiteral("问候 您好 欢迎"));
+    QCOMPARE(card->parent(), view);
+    QCOMPARE(view->indexOfChild(card), 1);
+    QCOMPARE(view->child(1), card);  // the same interface each time
+    QCOMPARE(card->rect(),
+             list->ItemRect(1).translated(list->viewport()->mapToGlobal(QPoint(0, 0))));
+    QCOMPARE(view->childAt(card->rect().center().x(), card->rect().center().y()), card);
+    QVERIFY(!card->state().selected);
+    list->SetSelected(1);
+    QVERIFY(card->state().selected);
+    QVERIFY(!view->child(3));
+  }
+
+  void longTextsAreCutToTheirBoxWithAnEllipsis() {
+    const QFont font = skin::UiFont(13);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+    const QString shortText = QStringLiteral("一行就够");
+    QCOMPARE(FitText(shortText, font, QSize(260, 40), flags), shortText);
+    // A 5,000-character phrase in a box of a few lines: a beginning of it and "…".
+    QString phrase;
+    for (int i = 0; i < 500; ++i) phrase += QStringLiteral("退货流程说明😀，");
+    const QSize box(260, 100);
+    const QString cut = FitText(phrase, font, box, flags);
+    QVERIFY(cut.endsWith(QStringLiteral("…")));
+    QVERIFY(phrase.startsWith(cut.chopped(1)));
+    QVERIFY(cut.size() > 20);
+    const QFontMetrics metrics(font);
+    QVERIFY(metrics.boundingRect(QRect(0, 0, box.width(), 100000), flags, cut).height() <=
+            box.height());
+    // A tooltip's whole text is capped too, never splitting an emoji.
+    QCOMPARE(CapText(shortText, 300), shortText);
+    const QString capped = CapText(phrase, 300);
+    QVERIFY(capped.size() <= 301 && capped.endsWith(QStringLiteral("…")));
+    QVERIFY(!capped.chopped(1).back().isHighSurrogate());
+  }
+
+  void theKeysMoveTheCurrentItemAndEnterActivatesIt() {
+    auto list = Cards();
+    for (int i = 3; i < 40; ++i) list->SetElementText(list->Append(100 + i), 0, QString::number(i));
+    QSignalSpy activated(list.get(), &CardList::itemActivated);
+    const auto press = [&](Qt::Key key) { QTest::keyClick(list.get(), key); };
+    const auto shown = [&](int item) {
+      return list->viewport()->rect().contains(list->ItemRect(item));
+    };
+    press(Qt::Key_Return);  // nothing current yet
+    QCOMPARE(activated.count(), 0);
+    press(Qt::Key_Down);
+    QCOMPARE(list->Selected(), 0);
+    press(Qt::Key_Up);
+    QCOMPARE(list->Selected(), 0);
+    press(Qt::Key_PageDown);
+    const int page = list->Selected();
+    QVERIFY(page >= 5 && shown(page));
+    press(Qt::Key_End);
+    QCOMPARE(list->Selected(), 39);
+    QVERIFY(shown(39));
+    press(Qt::Key_Down);
+    QCOMPARE(list->Selected(), 39);
+    press(Qt::Key_PageUp);
+    QCOMPARE(list->Selected(), 39 - page);
+    QVERIFY(shown(39 - page));
+    press(Qt::Key_Home);
+    QCOMPARE(list->Selected(), 0);
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    press(Qt::Key_Enter);
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(activated.at(0).at(0).toInt(), 0);
+
+    // Chips flow in rows: left and right step, up and down go a row.
+    CardList chips(CardList::Look::Chips);
+    chips.resize(298, 72);
+    CardTemplate chip;
+    chip.Add(CardElement::Text(QRect(3, 3, 85, 25)));
+    chips.SetTemplate(chip);
+    for (int i = 0; i < 7; ++i) chips.Append(i);
+    chips.show();
+    chips.SetSelected(1);
+    QTest::keyClick(&chips, Qt::Key_Right);
+    QCOMPARE(chips.Selected(), 2);
+    QTest::keyClick(&chips, Qt::Key_Down);
+    QCOMPARE(chips.Selected(), 5);
+    QTest::keyClick(&chips, Qt::Key_Down);
+    QCOMPARE(chips.Selected(), 6);  // the last, in a shorter row
   }
 
   void framePinShowsItsStateOnlyWhenToldTo() {
     FrameBar bar;
     bar.resize(320, 40);
-    bar.AddButton(5, QStringLiteral("pin"));
+    bar.AddButton(5, QStringLiteral("pin"), QStringLiteral("置顶"));
     QSignalSpy clicked(&bar, &FrameBar::buttonClicked);
     bar.Button(5)->click();
     QCOMPARE(clicked.count(), 1);

@@ -82,9 +82,18 @@ void ImportWorkbook(const ImportPorts& ports, PhraseStore& store, ExportSnapshot
   question.icon = DialogIcon::Question;
   question.text = kImportModeQuestion;
   question.buttons = kImportModeButtons;
-  // No cancel is offered: anything but "overwrite" adds.
-  const ImportMode mode =
-      ports.shell.AskMessage(question) == 0 ? ImportMode::Replace : ImportMode::Append;
+  ImportMode mode;
+  switch (ports.shell.AskMessage(question)) {
+    case 0:
+      mode = ImportMode::Replace;
+      break;
+    case 1:
+      mode = ImportMode::Append;
+      break;
+    default:  // Escape or the close button: the agent chose neither
+      return;
+  }
+  if (ports.begun) ports.begun();
 
   ports.startWorker([ports, &store, &snapshot, rows, mode] {
     const ImportOutcome outcome = RunImport(store, *rows, mode);

@@ -50,11 +50,13 @@ struct ImportPorts {
   StartWorker startWorker;
   // Reloads the main window's category bar and phrase list; posted to the UI thread.
   std::function<void()> refreshMainWindow;
+  // The agent has made every choice and the import starts (called on the asking thread).
+  std::function<void()> begun;
 };
 
 // The import button (the store, the snapshot and the ports outlive the worker it starts):
 // asks for a workbook (starting on the desktop), reads it, asks whether to
-// overwrite or add, and imports on a worker, which then rebuilds the snapshot, tells the agent
+// overwrite or add (a dismissed question cancels), and imports on a worker, which then rebuilds the snapshot, tells the agent
 // how it went and refreshes the main window. A workbook that cannot be read, or has no data row,
 // changes nothing and says why.
 void ImportWorkbook(const ImportPorts& ports, PhraseStore& store, ExportSnapshot& snapshot);

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -49,7 +50,8 @@ QString Qs(std::string_view text) {
 }  // namespace
 
 EditWindow::EditWindow(const EditorRequest& request, EditorServices services, QWidget* owner)
-    : SkinnedWindow(QStringLiteral("EditWindow"), kBarHeight, owner, Qt::Window),
+    // A dialog, so that window managers keep it with the main window (transient for it).
+    : SkinnedWindow(QStringLiteral("EditWindow"), kBarHeight, owner, Qt::Dialog),
       request_(request),
       services_(std::move(services)) {
   if (services_.suspendMatching) services_.suspendMatching();
@@ -70,6 +72,7 @@ EditWindow::EditWindow(const EditorRequest& request, EditorServices services, QW
       autofill_->SwitchOff();
     }
   });
+  loaded_ = Entered();
 }
 
 EditWindow::~EditWindow() {
@@ -85,9 +88,9 @@ void EditWindow::BuildControls() {
   setWindowIcon(QIcon(QStringLiteral(":/velquo/icons/program.svg")));
   Frame()->SetTitle(title);
   Frame()->SetIcon(skin::Picture(QStringLiteral("program"), 24));
-  Frame()->AddButton(kCloseButton, QStringLiteral("close"));
+  Frame()->AddButton(kCloseButton, QStringLiteral("close"), QStringLiteral("关闭"));
   connect(Frame(), &FrameBar::buttonClicked, this, [this](int number) {
-    if (number == kCloseButton) Finish(0);
+    if (number == kCloseButton) Dismiss();
   });
   resize(kClientWidth, kMinHeight);
   setMinimumSize(kClientWidth, kMinHeight);
@@ -100,10 +103,14 @@ void EditWindow::BuildControls() {
   titleBox_->setGeometry(20, 62, 130, 32);
   titleBox_->setPlaceholderText(QStringLiteral("短语关键词"));
   titleBox_->setStyleSheet(editFrame);
+  // Enter moves on to the category, as Tab does.
+  connect(titleBox_, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
   HoverHint(titleBox_, "关键词仅用于识别匹配回复短语\r\n\r\n建议添加短语表达意思的核心关键词");
 
   categoryBox_ = new QComboBox(this);
   categoryBox_->setGeometry(170, 62, 130, 32);
+  FieldLabel(QStringLiteral("关键词"), titleBox_);
+  FieldLabel(QStringLiteral("分类"), categoryBox_);
 
   auto* separator = new QFrame(this);
   separator->setGeometry(11, 120, 298, 1);
@@ -117,16 +124,20 @@ void EditWindow::BuildControls() {
   emojiButton_->SetColours(picture, hover, hover.darker(105));
   connect(emojiButton_, &ImageButton::clicked, this, &EditWindow::ShowEmojiPicker);
   HoverHint(emojiButton_, "插入表情");
+  emojiButton_->setAccessibleName(QStringLiteral("插入表情"));
   fileButton_ = new ImageButton(QStringLiteral("attach"), 20, this);
   fileButton_->setGeometry(64, 127, 28, 28);
   fileButton_->SetColours(picture, hover, hover.darker(105));
   connect(fileButton_, &ImageButton::clicked, this, &EditWindow::ChooseFile);
   HoverHint(fileButton_, "插入文件");
+  fileButton_->setAccessibleName(QStringLiteral("插入文件"));
+  for (ImageButton* button : {emojiButton_, fileButton_}) button->setFocusPolicy(Qt::StrongFocus);
 
   auto* autofillLabel = new QLabel(Qs(ClipboardAutofill::kLabel), this);
   autofillLabel->setGeometry(188, 130, 62, 24);
   autofillSwitch_ = new SwitchButton(this);
   autofillSwitch_->setGeometry(250, 130, 48, 24);
+  autofillSwitch_->setAccessibleName(autofillLabel->text());
   connect(autofillSwitch_, &SwitchButton::entered, this,
           [this] { services_.shell.ShowToast(autofill_->HintKind(), autofill_->HintText()); });
   connect(autofillSwitch_, &SwitchButton::left, this, [this] { services_.shell.CloseToast(); });
@@ -134,11 +145,16 @@ void EditWindow::BuildControls() {
   contentBox_ = new QPlainTextEdit(this);
   contentBox_->setGeometry(16, 165, 285, 171);
   contentBox_->setStyleSheet(editFrame);
-  contentBox_->installEventFilter(this);
+  // A hint only: grey, never part of the text.
+  contentBox_->setPlaceholderText(QString::fromUtf8(kPlaceholder));
+  contentBox_->setAccessibleName(QStringLiteral("短语内容"));
+  // A phrase seldom needs a tab; Tab goes on to the attachments.
+  contentBox_->setTabChangesFocus(true);
   HoverHint(contentBox_, "在此输入快捷回复短语，可以插入表情和文件");
 
   attachments_ = new AttachmentList(services_.shell, this);
   attachments_->setGeometry(23, 350, 278, 120);
+  attachments_->setAccessibleName(QStringLiteral("附件"));
   connect(attachments_, &AttachmentList::emptyClicked, this, &EditWindow::ChooseFile);
   connect(attachments_, &AttachmentList::rowsChanged, this,
           [this] { dropHint_->setVisible(attachments_->Count() == 0); });
@@ -183,9 +199,7 @@ void EditWindow::Load() {
     chosen = categoryBox_->findData(request_.classId);
   categoryBox_->setCurrentIndex(chosen);
 
-  if (request_.mode != EditorRequest::kChange) {
-    contentBox_->setPlainText(QString::fromUtf8(kPlaceholder));
-  } else {
+  if (request_.mode == EditorRequest::kChange) {
     for (const Phrase& phrase : services_.store.Phrases()) {
       if (phrase.id != request_.phraseId) continue;
       titleBox_->setText(Qs(phrase.title));
@@ -195,6 +209,30 @@ void EditWindow::Load() {
     }
   }
   contentBox_->moveCursor(QTextCursor::End);
+}
+
+void EditWindow::FieldLabel(const QString& text, QWidget* field) {
+  auto* label = new QLabel(text, this);
+  label->setGeometry(field->x(), field->y() - 17, field->width(), 16);
+  label->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;")
+                           .arg(skin::Argb(skin::kMutedText).name()));
+  label->setBuddy(field);
+  field->setAccessibleName(text);
+}
+
+EditWindow::EnteredState EditWindow::Entered() const {
+  return {titleBox_->text(), contentBox_->toPlainText(), categoryBox_->currentIndex(),
+          attachments_->Paths()};
+}
+
+bool EditWindow::Dismiss() {
+  if (Entered() != loaded_) {
+    MessageRequest question{"提示", DialogIcon::Question, std::string(kDropQuestion),
+                            "放弃&&继续编辑", static_cast<WindowId>(winId())};
+    if (services_.shell.AskMessage(question) != 0) return false;
+  }
+  Finish(0);
+  return true;
 }
 
 void EditWindow::HoverHint(QWidget* control, std::string_view text) {
@@ -239,7 +277,10 @@ void EditWindow::ShowEmojiPicker() {
     picker_->SetImages(EmojiImages(kEmojiSide), kEmojiSide);
     picker_->SetMarkup(Qs(EmojiPickerMarkup()));
   }
-  picker_->ShowAt(QCursor::pos());
+  // Opened from the keyboard, the picker goes under its button rather than the pointer.
+  const bool byKeyboard = emojiButton_->hasFocus() && !emojiButton_->underMouse();
+  picker_->ShowAt(byKeyboard ? emojiButton_->mapToGlobal(QPoint(0, emojiButton_->height()))
+                             : QCursor::pos());
 }
 
 void EditWindow::ChooseFile() {
@@ -297,12 +338,15 @@ void EditWindow::LayOutButtons() {
   cancelButton_->setGeometry(228, top, 72, 32);
 }
 
-bool EditWindow::eventFilter(QObject* watched, QEvent* event) {
-  // The placeholder is real text: it goes only when the agent enters the box.
-  if (watched == contentBox_ && event->type() == QEvent::FocusIn &&
-      contentBox_->toPlainText() == QString::fromUtf8(kPlaceholder)) {
-    contentBox_->clear();
+void EditWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    Dismiss();
+    return;
   }
+  SkinnedWindow::keyPressEvent(event);
+}
+
+bool EditWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == dropHint_ && event->type() == QEvent::MouseButtonRelease) {
     ChooseFile();
     return true;

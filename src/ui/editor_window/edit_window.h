@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "aids/clipboard_autofill.h"
 #include "ui/main_window/editor_request.h"
@@ -50,7 +52,9 @@ class EditWindow : public SkinnedWindow {
  public:
   static constexpr int kClientWidth = 320;
   static constexpr int kMinHeight = 534;
+  // The text box's grey hint; never part of the text.
   static constexpr char kPlaceholder[] = "在此输入快捷短语";
+  static constexpr std::string_view kDropQuestion = "输入的内容还没有保存，确定放弃吗？";
   static constexpr std::string_view kSaveFailed = "保存失败，短语未保存：";
 
   EditWindow(const EditorRequest& request, EditorServices services, QWidget* owner = nullptr);
@@ -69,6 +73,9 @@ class EditWindow : public SkinnedWindow {
   // False when there was nothing to save or the store could not write it (a notice says
   // which; the window stays open with the input).
   bool Save();
+  // Escape and the close button: closes the window, after asking whether to drop what the
+  // agent entered when anything changed. False when the agent keeps editing.
+  bool Dismiss();
 
   QLineEdit* TitleBox() const { return titleBox_; }
   QComboBox* CategoryBox() const { return categoryBox_; }
@@ -84,6 +91,7 @@ class EditWindow : public SkinnedWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -91,6 +99,11 @@ class EditWindow : public SkinnedWindow {
   void Load();
   void LayOutButtons();
   void HoverHint(QWidget* control, std::string_view text);
+  // A small caption above a field, which also names it for screen readers.
+  void FieldLabel(const QString& text, QWidget* field);
+  // What the agent has entered: keywords, text, category and files.
+  using EnteredState = std::tuple<QString, QString, int, std::vector<std::string>>;
+  EnteredState Entered() const;
 
   EditorRequest request_;
   EditorServices services_;
@@ -107,6 +120,7 @@ class EditWindow : public SkinnedWindow {
   QPushButton* saveButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   TableTip* picker_ = nullptr;
+  EnteredState loaded_;
 };
 
 // Opens the editor modal over `mainWindow`, at its left, top and height, and returns when it

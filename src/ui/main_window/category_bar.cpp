@@ -35,6 +35,11 @@ void CategoryBar::Select(int index) {
   if (Selected() >= 0) SetElementColour(Selected(), 0, skin::Argb(kSelectedText));
 }
 
+void CategoryBar::KeyboardMove(int item) {
+  EnsureVisible(item);
+  emit itemClicked(item);
+}
+
 void CategoryBar::Rename(int index, const QString& title) {
   SetElementText(index, 0, title);
   SetElementColour(index, 0, skin::Argb(index == Selected() ? kSelectedText : palette_[0]));

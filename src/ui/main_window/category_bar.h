@@ -27,6 +27,10 @@ class CategoryBar : public CardList {
   QString Title(int index) const { return ElementText(index, 0); }
   int ClassIdAt(int index) const { return static_cast<int>(ItemData(index)); }
 
+ protected:
+  // The arrow keys choose a category as a click does, like the tabs they stand for.
+  void KeyboardMove(int item) override;
+
  private:
   Palette palette_;
 };

@@ -25,7 +25,8 @@ DividerRule::Layout DividerRule::Follow(int y, int grab, int barTop, int windowH
   Layout layout{};
   layout.dividerTop = y - grab;
   layout.barHeight = layout.dividerTop - barTop;
-  layout.listTop = y - grab + kDividerHeight - 4;
+  // Right below the divider: a list reaching under it would hide part of its first card.
+  layout.listTop = y - grab + kDividerHeight;
   layout.listHeight = windowHeight - layout.listTop - kMargin;
   return layout;
 }

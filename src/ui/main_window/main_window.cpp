@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QIcon>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "platform/shell.h"
@@ -15,6 +16,7 @@
 #include "ui/toolkit/frame_bar.h"
 #include "ui/toolkit/popup_menu.h"
 #include "ui/toolkit/skin.h"
+#include "ui/toolkit/undo_bar.h"
 
 namespace velquo {
 
@@ -25,11 +27,13 @@ constexpr int kLeft = 11;
 constexpr int kListWidth = 298;
 const QRect kCategoryBarRect(kLeft, 48, kListWidth, 72);
 const QRect kDividerRect(kLeft, 120, kListWidth, DividerRule::kDividerHeight);
-const QRect kPhraseListRect(kLeft, 126, kListWidth, 460);
+// Right below the divider, so the first card is never partly under it.
+const QRect kPhraseListRect(kLeft, 130, kListWidth, 456);
 const QRect kDragCardRect(0, 0, kListWidth, 90);
 
 constexpr char kNamePrompt[] = "名称长度建议保持在6个中文字以内";
 constexpr char kOkCancel[] = "确定&&取消";
+constexpr char kEmptyCategory[] = "这个分类还没有短语\n右键点击这里新增";
 
 }  // namespace
 
@@ -46,9 +50,9 @@ MainWindow::MainWindow(PhraseStore& store, Shell& shell, IconCache* icons, const
   setWindowIcon(QIcon(QStringLiteral(":/velquo/icons/program.svg")));
   Frame()->SetTitle(title);
   Frame()->SetIcon(skin::Picture(QStringLiteral("program"), 24));
-  Frame()->AddButton(kPinButton, QStringLiteral("pin"));
-  Frame()->AddButton(kMenuButton, QStringLiteral("menu"));
-  Frame()->AddButton(kHideButton, QStringLiteral("hide"));
+  Frame()->AddButton(kPinButton, QStringLiteral("pin"), QStringLiteral("置顶"));
+  Frame()->AddButton(kMenuButton, QStringLiteral("menu"), QStringLiteral("设置"));
+  Frame()->AddButton(kHideButton, QStringLiteral("hide"), QStringLiteral("隐藏窗口"));
   connect(Frame(), &FrameBar::buttonClicked, this, &MainWindow::OnFrameButton);
   connect(Frame(), &FrameBar::buttonEntered, this, &MainWindow::OnFrameButtonHover);
   connect(Frame(), &FrameBar::buttonLeft, this, [this] { shell_.CloseToast(); });
@@ -59,11 +63,16 @@ MainWindow::MainWindow(PhraseStore& store, Shell& shell, IconCache* icons, const
 
   bar_ = new CategoryBar(palette_, this);
   bar_->setGeometry(kCategoryBarRect);
+  bar_->setAccessibleName(QStringLiteral("分类"));
   cards_ = new PhraseCards(palette_, this);
   cards_->setGeometry(kPhraseListRect);
+  cards_->setAccessibleName(QStringLiteral("短语"));
+  cards_->SetEmptyText(QString::fromUtf8(kEmptyCategory));
   divider_ = new Divider(this);
   divider_->setGeometry(kDividerRect);
   divider_->raise();
+  undoBar_ = new UndoBar(this);
+  PlaceUndoBar();
 
   connect(bar_, &CardList::itemClicked, this, &MainWindow::SelectChip);
   connect(bar_, &CardList::itemRightClicked, this, &MainWindow::RightClickChip);
@@ -72,6 +81,8 @@ MainWindow::MainWindow(PhraseStore& store, Shell& shell, IconCache* icons, const
   connect(cards_, &CardList::itemEntered, this, &MainWindow::OnCardEntered);
   connect(cards_, &CardList::itemLeft, this, &MainWindow::OnCardLeft);
   connect(cards_, &CardList::itemDoubleClicked, this, &MainWindow::OnCardDoubleClicked);
+  // Enter on the current card does what a double-click does.
+  connect(cards_, &CardList::itemActivated, this, &MainWindow::OnCardDoubleClicked);
   connect(cards_, &CardList::itemPressed, this, [this](int card, QPoint pointInItem) {
     cards_->SetSelected(card);
     const int xInList = pointInItem.x() + cards_->ItemRect(card).x() + cards_->viewport()->x();
@@ -118,6 +129,10 @@ void MainWindow::FillCategoryBar() {
 void MainWindow::FillPhraseList() {
   icons_.BeginFill();
   cards_->Fill(store_.Phrases(), [this](const std::string& path) { return icons_.For(path); });
+  // Another category opens at its first card; a refill of the same one keeps its place.
+  const int shown = store_.PhrasesClassId();
+  if (shown != listedClassId_) cards_->verticalScrollBar()->setValue(0);
+  listedClassId_ = shown;
 }
 
 void MainWindow::BuildMenus() {
@@ -292,8 +307,11 @@ void MainWindow::DeleteCategory() {
     shell_.AskMessage({"提示", DialogIcon::None, "再删就没有了，至少需保留一个", "确定", 0});
     return;
   }
-  const int answer = shell_.AskMessage(
-      {"删除分类", DialogIcon::Question, "该分类下的短语也会同时被删除", "确认删除&&取消", 0});
+  // The question names the category: the menu that led here may have hidden the chip.
+  const std::string text =
+      "删除分类「" + bar_->Title(index).toStdString() + "」？\r\n该分类下的短语也会同时被删除";
+  const int answer =
+      shell_.AskMessage({"删除分类", DialogIcon::Question, text, "确认删除&&取消", 0});
   RefreshHovers();
   if (answer != 0) return;
   const int nextClassId = bar_->ClassIdAt(index == 0 ? 1 : 0);
@@ -315,11 +333,27 @@ void MainWindow::AskAndDeletePhrase() {
 
 void MainWindow::DeletePhraseAt(int card) {
   if (card < 0 || card >= cards_->Count()) return;
-  if (!store_.DeletePhrase(cards_->PhraseIdAt(card))) return;
-  if (bar_->Selected() >= 0) store_.LoadPhrases(bar_->ClassIdAt(bar_->Selected()));
-  FillPhraseList();
+  const Phrase deleted = cards_->PhraseAt(card);
+  if (!store_.DeletePhrase(deleted.id)) return;
+  ReloadShownPhrases();
   // The card that moved up under the pointer is decorated at once.
   cards_->RefreshHover();
+  // Deleted without a question, so it can be taken back for a while.
+  const QString name = QString::fromStdString(deleted.title.empty() ? deleted.content
+                                                                    : deleted.title);
+  undoBar_->Offer(QStringLiteral("已删除：") + name.simplified(), [this, deleted] {
+    if (store_.RestorePhrase(deleted)) ReloadShownPhrases();
+  });
+}
+
+void MainWindow::ReloadShownPhrases() {
+  if (bar_->Selected() >= 0) store_.LoadPhrases(bar_->ClassIdAt(bar_->Selected()));
+  FillPhraseList();
+}
+
+void MainWindow::PlaceUndoBar() {
+  undoBar_->setGeometry(kLeft + 8, height() - DividerRule::kMargin - UndoBar::kHeight - 8,
+                        kListWidth - 16, UndoBar::kHeight);
 }
 
 void MainWindow::OpenEditor(const std::string& mode) {
@@ -399,6 +433,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   if (cards_) {
     cards_->resize(kListWidth, std::max(0, height() - cards_->y() - DividerRule::kMargin));
   }
+  if (undoBar_) PlaceUndoBar();
 }
 
 }  // namespace velquo

@@ -25,6 +25,7 @@ class PhraseCards;
 class PhraseStore;
 class PopupMenu;
 class Shell;
+class UndoBar;
 struct DragCard;
 
 // The agent's working surface: the category chips above, the phrase cards of the selected
@@ -86,6 +87,7 @@ class MainWindow : public SkinnedWindow {
   PopupMenu* CategoryMenu() const { return categoryMenu_; }
   PopupMenu* PhraseMenu() const { return phraseMenu_; }
   PopupMenu* ApplicationMenu() const { return applicationMenu_; }
+  UndoBar* Undo() const { return undoBar_; }
   UseCounter& Uses() { return uses_; }
   int CurrentClassId() const { return currentClassId_; }
 
@@ -102,6 +104,9 @@ class MainWindow : public SkinnedWindow {
   void ShowMenu(PopupMenu* menu, QPoint screenPoint);
   // After a menu or dialog had the pointer: the hover looks follow where it is now.
   void RefreshHovers();
+  // Loads and shows the selected chip's phrases again.
+  void ReloadShownPhrases();
+  void PlaceUndoBar();
 
   PhraseStore& store_;
   Shell& shell_;
@@ -114,6 +119,7 @@ class MainWindow : public SkinnedWindow {
   Divider* divider_ = nullptr;
   PhraseCards* cards_ = nullptr;
   CardList* dragCards_ = nullptr;
+  UndoBar* undoBar_ = nullptr;
   PopupMenu* categoryMenu_ = nullptr;
   PopupMenu* phraseMenu_ = nullptr;
   PopupMenu* applicationMenu_ = nullptr;
@@ -126,6 +132,7 @@ class MainWindow : public SkinnedWindow {
   int selectedChip_ = 0;
   bool selectLast_ = false;
   int currentClassId_ = 0;
+  int listedClassId_ = 0;  // the category whose phrases the cards show
   int categoryContextIndex_ = -1;
   int categoryContextId_ = 0;
   int phraseContextId_ = 0;

@@ -1,5 +1,6 @@
 // The main window's drag-card mode: while a phrase is dragged the whole window becomes a small
 // card of it that follows the pointer, so the agent sees what will be dropped.
+#include <QScreen>
 #include <QWidget>
 
 #include "platform/shell.h"
@@ -25,8 +26,20 @@ constexpr int kFrameButtons[] = {MainWindow::kHideButton, MainWindow::kMenuButto
 
 }  // namespace
 
-void MainWindow::ShowDragCard(const DragCard& card) {
+void MainWindow::ShowDragCard(const DragCard& shown) {
   BuildDragCardLayout();
+  // A long phrase's card is cut to half the screen; every height shrinks with its text (the
+  // list holds the text height twice).
+  DragCard card = shown;
+  if (const QScreen* screen = this->screen()) {
+    const int excess = card.windowHeight - screen->availableGeometry().height() / 2;
+    if (excess > 0 && card.textHeight > excess) {
+      card.windowHeight -= excess;
+      card.rowHeight -= excess;
+      card.textHeight -= excess;
+      card.listHeight -= 2 * excess;
+    }
+  }
   if (!showingDragCard_) savedTitle_ = Frame()->Title();
   showingDragCard_ = true;
 

@@ -1,5 +1,9 @@
 #include "ui/match_window/match_window.h"
 
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <algorithm>
+
 #include "content/markup.h"
 #include "platform/shell.h"
 #include "ui/toolkit/card_list.h"
@@ -12,7 +16,9 @@ namespace velquo {
 namespace {
 
 constexpr int kBarHeight = 40;
+// The list's largest size; the window keeps this margin below it.
 const QRect kListRect(11, 46, 298, 360);
+constexpr int kBottomMargin = MatchWindow::kHeight - 46 - 360;
 
 }  // namespace
 
@@ -34,18 +40,31 @@ MatchWindow::MatchWindow(Shell& shell, IconCache* icons, const Palette& palette,
   list_->setObjectName(QString::fromUtf8(kListName));
   list_->setGeometry(kListRect);
   list_->SetItemSize(QSize(0, 60));
+  list_->setAccessibleName(QString::fromUtf8(kListName));
 
-  connect(list_, &CardList::itemClicked, this, [this](int row) {
-    if (row < 0 || row >= results_->Count()) return;
-    shell_.CloseToast();
-    if (deliver_) deliver_(results_->matches[row]);
-  });
+  connect(list_, &CardList::itemClicked, this, &MatchWindow::DeliverRow);
+  connect(list_, &CardList::itemActivated, this, &MatchWindow::DeliverRow);
   connect(list_, &CardList::itemEntered, this, [this](int row) {
     if (row < 0 || row >= results_->Count()) return;
     const MatchEntry& entry = results_->matches[row];
     shell_.ShowToast(notice::kPlain, SummaryText(entry.content, entry.file), 300);
   });
   connect(list_, &CardList::itemLeft, this, [this] { shell_.CloseToast(); });
+}
+
+void MatchWindow::DeliverRow(int row) {
+  if (row < 0 || row >= results_->Count()) return;
+  shell_.CloseToast();
+  if (deliver_) deliver_(results_->matches[row]);
+}
+
+void MatchWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    shell_.CloseToast();
+    hide();
+    return;
+  }
+  SkinnedWindow::keyPressEvent(event);
 }
 
 void MatchWindow::ShowResults(std::shared_ptr<const MatchResultSet> results, QPoint at) {
@@ -58,6 +77,9 @@ void MatchWindow::ShowResults(std::shared_ptr<const MatchResultSet> results, QPo
   move(at);
   show();
   raise();
+  // The keys choose among the results; a delivery activates the chat window again.
+  activateWindow();
+  list_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MatchWindow::Fill() {
@@ -72,6 +94,11 @@ void MatchWindow::Fill() {
   }
   list_->SetRedrawSuspended(false);
   list_->SetSelected(list_->Count() > 0 ? 0 : -1);
+  // As tall as the rows need: two results do not open a window of empty space.
+  const int listHeight = std::min(list_->ContentHeight(), kListRect.height());
+  list_->setGeometry(kListRect.x(), kListRect.y(), kListRect.width(), listHeight);
+  list_->verticalScrollBar()->setValue(0);
+  resize(kWidth, kListRect.y() + listHeight + kBottomMargin);
 }
 
 }  // namespace velquo

@@ -14,7 +14,9 @@ class CardList;
 class Shell;
 
 // The pop-up of word-selection matching: the phrases of the latest search as cards, opened at
-// the pointer; a click on one delivers it into the window the text was selected in.
+// the pointer; a click on one (or Enter on the current one) delivers it into the window the
+// text was selected in. Up and Down choose, Escape hides it. As tall as its rows need, up to
+// kHeight.
 class MatchWindow : public SkinnedWindow {
   Q_OBJECT
  public:
@@ -27,13 +29,17 @@ class MatchWindow : public SkinnedWindow {
   MatchWindow(Shell& shell, IconCache* icons, const Palette& palette, Deliver deliver);
 
   // Refills the cards from `results`, sets the title and shows the window with its top-left
-  // corner at `at` (not kept on the screen, like a menu would be).
+  // corner at `at`, the keyboard on its first card.
   void ShowResults(std::shared_ptr<const MatchResultSet> results, QPoint at);
 
   CardList* List() const { return list_; }
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void Fill();
+  void DeliverRow(int row);
 
   Shell& shell_;
   Palette palette_;

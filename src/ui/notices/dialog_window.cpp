@@ -50,7 +50,7 @@ DialogWindow::DialogWindow(const QString& title, DialogIcon icon, int iconSize,
     : SkinnedWindow(QString::fromLatin1(kWindowClass), kBarHeight, owner, Qt::Dialog) {
   setWindowTitle(title);
   Frame()->SetTitle(title);
-  Frame()->AddButton(kCloseButton, QStringLiteral("close"));
+  Frame()->AddButton(kCloseButton, QStringLiteral("close"), QStringLiteral("关闭"));
   connect(Frame(), &FrameBar::buttonClicked, this, [this](int number) {
     if (number == kCloseButton) close();
   });

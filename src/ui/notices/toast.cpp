@@ -1,5 +1,6 @@
 #include "ui/notices/toast.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -8,7 +9,9 @@
 #include <cstdint>
 
 #include "platform/shell.h"
+#include "ui/toolkit/card_list.h"
 #include "ui/toolkit/skin.h"
+#include "ui/toolkit/text_fit.h"
 
 namespace velquo {
 
@@ -53,7 +56,23 @@ Toast::Toast(QWidget* parent)
   connect(&timer_, &QTimer::timeout, this, &Toast::CloseNotice);
 }
 
-void Toast::ShowNotice(std::string_view kind, const QString& text, int size, QPoint pointer) {
+QRect HintedArea(QPoint globalPoint) {
+  QWidget* widget = QApplication::widgetAt(globalPoint);
+  if (!widget || widget->isWindow()) return {};
+  for (QWidget* up = widget; up && !up->isWindow(); up = up->parentWidget()) {
+    if (auto* list = qobject_cast<CardList*>(up)) {
+      QWidget* viewport = list->viewport();
+      const int item = list->ItemAt(viewport->mapFromGlobal(globalPoint));
+      if (item < 0) return {};
+      const QRect rect = list->ItemRect(item);
+      return {viewport->mapToGlobal(rect.topLeft()), rect.size()};
+    }
+  }
+  return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
+}
+
+void Toast::ShowNotice(std::string_view kind, const QString& text, int size, QPoint pointer,
+                       QRect keepClear) {
   const KindColours& colours = ColoursOf(kind);
   kind_ = QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size()));
   background_ = skin::Argb(colours.background);
@@ -71,19 +90,30 @@ void Toast::ShowNotice(std::string_view kind, const QString& text, int size, QPo
     textFlags_ = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
     bounds = metrics.boundingRect(QRect(0, 0, wrapWidth_, 100000), textFlags_, text_);
   }
+  // A long phrase's preview is cut to half the screen rather than run off it.
+  if (QScreen* screen = QGuiApplication::screenAt(pointer)) {
+    const int most = screen->availableGeometry().height() / 2 - 2 * kPaddingY;
+    if (bounds.height() > most) {
+      text_ = FitText(text_, font(), QSize(wrapWidth_, most), textFlags_);
+      bounds = metrics.boundingRect(QRect(0, 0, wrapWidth_, 100000), textFlags_, text_);
+    }
+  }
   textSize_ = QSize(std::min(bounds.width(), wrapWidth_), bounds.height());
   if (size > 0) textSize_.setWidth(wrapWidth_);
   resize(textSize_.width() + 2 * kPaddingX, textSize_.height() + 2 * kPaddingY);
 
-  // Below and to the right of the pointer, kept on its screen.
+  // Below and to the right of the pointer, kept on its screen; below or above the control it
+  // explains, so the hint never hides the text or switch it is about.
   QPoint corner = pointer + QPoint(14, 20);
+  const QRect clear = keepClear.isValid() ? keepClear : QRect(pointer, QSize(1, 1));
+  if (keepClear.isValid()) corner.setY(clear.bottom() + 6);
   if (QScreen* screen = QGuiApplication::screenAt(pointer)) {
     const QRect area = screen->availableGeometry();
     if (corner.x() + width() > area.right()) {
       corner.setX(std::max(area.left(), pointer.x() - width() - 8));
     }
     if (corner.y() + height() > area.bottom()) {
-      corner.setY(std::max(area.top(), pointer.y() - height() - 8));
+      corner.setY(std::max(area.top(), clear.top() - height() - 8));
     }
   }
   move(corner);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -20,8 +21,10 @@ class Toast : public QWidget {
   explicit Toast(QWidget* parent = nullptr);
 
   // `kind` is one of the notice kinds ("普通", "成功", "警告", "错误"). CR LF starts a new
-  // line. Shown beside `pointer`, the screen point the agent is looking at.
-  void ShowNotice(std::string_view kind, const QString& text, int size, QPoint pointer);
+  // line. Shown beside `pointer`, the screen point the agent is looking at, and below or
+  // above `keepClear` (screen pixels), the control it explains, rather than over it.
+  void ShowNotice(std::string_view kind, const QString& text, int size, QPoint pointer,
+                  QRect keepClear = {});
   void CloseNotice();
 
   QString Text() const { return text_; }
@@ -39,5 +42,9 @@ class Toast : public QWidget {
   int textFlags_ = 0;
   QTimer timer_;
 };
+
+// The part of the window under a screen point that a hint must not cover: the control there,
+// or the item of a list. Empty over no window of ours.
+QRect HintedArea(QPoint globalPoint);
 
 }  // namespace velquo

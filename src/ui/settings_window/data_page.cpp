@@ -108,32 +108,36 @@ void DataPage::Shown() {
 
 void DataPage::Export() {
   Run(QStringLiteral("导出中..."),
-      [&snapshot = parts_.snapshot](Shell& shell) { ExportWorkbook(shell, snapshot); });
+      [&snapshot = parts_.snapshot](Shell& shell, const std::function<void()>& begun) {
+        // Writing begins as soon as the file is chosen.
+        FileChoiceShell choosing(shell, begun);
+        ExportWorkbook(choosing, snapshot);
+      });
 }
 
 void DataPage::Import() {
-  ImportPorts ports{parts_.shell, parts_.ui, nullptr, parts_.seams.refreshMainWindow};
   Run(QStringLiteral("导入中..."),
-      [ports, &store = parts_.store, &snapshot = parts_.snapshot](Shell& shell) {
+      [&ui = parts_.ui, refresh = parts_.seams.refreshMainWindow, &store = parts_.store,
+       &snapshot = parts_.snapshot](Shell& shell, const std::function<void()>& begun) {
         // Already on a worker: the import itself runs here too, so its end is the flow's end.
-        ImportPorts here{shell, ports.ui, [](std::function<void()> task) { task(); },
-                         ports.refreshMainWindow};
+        // It begins once the agent has chosen how to import, not when the file is chosen.
+        ImportPorts here{shell, ui, [](std::function<void()> task) { task(); }, refresh, begun};
         ImportWorkbook(here, store, snapshot);
       });
 }
 
-void DataPage::Run(const QString& busyCaption, std::function<void(Shell&)> flow) {
+void DataPage::Run(const QString& busyCaption, Flow flow) {
   if (busy_ || !parts_.startWorker) return;
   SetBusy(true);
   QPointer<DataPage> page(this);
   UiThread& ui = parts_.ui;
-  auto shell = std::make_shared<FileChoiceShell>(parts_.shell, [&ui, page, busyCaption] {
+  std::function<void()> begun = [&ui, page, busyCaption] {
     ui.Post([page, busyCaption] {
       if (page) page->ShowProgress(busyCaption, 0);
     });
-  });
-  parts_.startWorker([shell, flow = std::move(flow), &ui, page] {
-    flow(*shell);
+  };
+  parts_.startWorker([&shell = parts_.shell, begun, flow = std::move(flow), &ui, page] {
+    flow(shell, begun);
     ui.Post([page] {
       if (!page) return;
       page->HideProgress();

@@ -43,8 +43,10 @@ class DataPage : public QWidget {
   void finished();
 
  private:
-  // Runs `flow` on a worker with a shell that shows `busyCaption` once a file is chosen.
-  void Run(const QString& busyCaption, std::function<void(Shell&)> flow);
+  // Runs `flow` on a worker; the flow calls `begun` once the agent's choices are made and the
+  // work starts, which shows `busyCaption` with a busy bar.
+  using Flow = std::function<void(Shell& shell, const std::function<void()>& begun)>;
+  void Run(const QString& busyCaption, Flow flow);
   void SetBusy(bool busy);
 
   SettingsParts& parts_;

@@ -7,7 +7,7 @@
 namespace velquo {
 
 // A Shell that passes every call on and also says when the agent has chosen a file in an open
-// or save dialog, so that the page running an import or export can show that work has begun.
+// or save dialog, so that the page running an export can show that work has begun.
 class FileChoiceShell : public Shell {
  public:
   FileChoiceShell(Shell& shell, std::function<void()> chosen)

@@ -4,8 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QTabBar>
-#include <QTabWidget>
+#include <QStackedWidget>
 
 #include "delivery/keys.h"
 #include "delivery/switch_settings.h"
@@ -68,7 +67,7 @@ SetingWindow::SetingWindow(SettingsParts& parts)
   setWindowTitle(title);
   Frame()->SetTitle(title);
   Frame()->SetIcon(skin::Picture(QStringLiteral("program"), 24));
-  Frame()->AddButton(kCloseButton, QStringLiteral("close"));
+  Frame()->AddButton(kCloseButton, QStringLiteral("close"), QStringLiteral("关闭"));
   connect(Frame(), &FrameBar::buttonClicked, this, [this](int number) {
     if (number == kCloseButton) close();
   });
@@ -85,7 +84,7 @@ SetingWindow::SetingWindow(SettingsParts& parts)
   navigation_->setGeometry(11, 56, 100, 348);
   navigation_->setFrameShape(QFrame::NoFrame);
   navigation_->viewport()->setCursor(Qt::PointingHandCursor);
-  navigation_->setFocusPolicy(Qt::NoFocus);
+  navigation_->setAccessibleName(QStringLiteral("设置项目"));
   // The current item is told by its text colour alone.
   navigation_->setSelectionMode(QAbstractItemView::NoSelection);
   for (const char* item : kNavigationItems) {
@@ -94,20 +93,20 @@ SetingWindow::SetingWindow(SettingsParts& parts)
     row->setTextAlignment(Qt::AlignCenter);
     row->setForeground(Qt::black);
   }
-  connect(navigation_, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { ShowPage(navigation_->row(item)); });
+  // A click or the arrow keys; the click on the page already shown changes nothing.
+  connect(navigation_, &QListWidget::currentRowChanged, this, &SetingWindow::ShowPage);
 
-  tabs_ = new QTabWidget(this);
-  tabs_->setGeometry(144, 50, 384, 342);
-  // The navigation list chooses the page; the tab headers would say the same twice.
-  tabs_->tabBar()->hide();
-  tabs_->addTab(BuildSwitchesPage(), QString::fromUtf8(kPageNames[kSwitchesPage]));
-  tabs_->addTab(BuildApplicationsPage(), QString::fromUtf8(kPageNames[kApplicationsPage]));
+  // The navigation list chooses the page: no tab headers, seen or heard.
+  pages_ = new QStackedWidget(this);
+  pages_->setObjectName(QStringLiteral("settingsPages"));
+  pages_->setGeometry(144, 50, 384, 342);
   data_ = new DataPage(parts_);
-  tabs_->addTab(data_, QString::fromUtf8(kPageNames[kDataPage]));
-  const QString version = parts_.version;
-  about_ = new AboutPage(parts_.caption, version);
-  tabs_->addTab(about_, QString::fromUtf8(kPageNames[kAboutPage]));
+  about_ = new AboutPage(parts_.caption, parts_.version);
+  QWidget* const pages[] = {BuildSwitchesPage(), BuildApplicationsPage(), data_, about_};
+  for (int page = 0; page < 4; ++page) {
+    pages[page]->setAccessibleName(QString::fromUtf8(kPageNames[page]));
+    pages_->addWidget(pages[page]);
+  }
 
   lists_ = new TargetAppLists(dockingList_, applicationList_, parts_.store, parts_.shell,
                               parts_.icons, this);
@@ -115,11 +114,17 @@ SetingWindow::SetingWindow(SettingsParts& parts)
 
   current_ = kSwitchesPage;
   navigation_->item(current_)->setForeground(skin::Argb(Palette::Standard()[0]));
-  tabs_->setCurrentIndex(current_);
+  {
+    const QSignalBlocker quiet(navigation_);
+    navigation_->setCurrentRow(current_);
+  }
+  pages_->setCurrentIndex(current_);
 
-  // Every key press anywhere in the window goes to the capture.
-  installEventFilter(this);
-  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+  // The application list records keys while armed; the docking list takes Enter and Space.
+  applicationList_->installEventFilter(this);
+  // A click on a row arms the list also when it had the focus already.
+  connect(applicationList_, &CardList::itemPressed, this, [this] { armed_ = true; });
+  connect(dockingList_, &CardList::itemActivated, lists_, &TargetAppLists::ToggleFollow);
 }
 
 SetingWindow::~SetingWindow() {
@@ -164,6 +169,7 @@ SwitchButton* SetingWindow::AddSwitch(QWidget* page, Switch which, QPoint labelA
   Label(QString::fromUtf8(info.label), page, QRect(labelAt, QSize(70, 20)));
   auto* button = new SwitchButton(page);
   button->move(labelAt + QPoint(kSwitchOffset, 0));
+  button->setAccessibleName(QString::fromUtf8(info.label));
   button->setChecked(parts_.switches.*info.member);
   switches_[which] = button;
   connect(button, &SwitchButton::toggled, this, [this, which](bool on) { Toggled(which, on); });
@@ -205,11 +211,15 @@ void SetingWindow::ShowDocking(bool shown) {
 }
 
 void SetingWindow::ShowPage(int page) {
-  if (page < 0 || page >= tabs_->count()) return;
+  if (page < 0 || page >= pages_->count()) return;
   navigation_->item(current_)->setForeground(Qt::black);
   navigation_->item(page)->setForeground(skin::Argb(Palette::Standard()[0]));
   current_ = page;
-  tabs_->setCurrentIndex(page);
+  {
+    const QSignalBlocker quiet(navigation_);
+    navigation_->setCurrentRow(page);
+  }
+  pages_->setCurrentIndex(page);
   if (page == kDataPage) data_->Shown();
   if (page == kAboutPage && parts_.seams.startUpdateCheck) parts_.seams.startUpdateCheck();
 }
@@ -233,24 +243,46 @@ void SetingWindow::closeEvent(QCloseEvent* event) {
 }
 
 void SetingWindow::keyPressEvent(QKeyEvent* event) {
+  // Keys no control used.
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
   Capture(VirtualKeyOf(*event), ModifierStateOf(*event));
 }
 
 bool SetingWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != applicationList_) return SkinnedWindow::eventFilter(watched, event);
   switch (event->type()) {
-    case QEvent::FocusIn:
-      if (watched == applicationList_) armed_ = true;
+    case QEvent::FocusIn: {
+      // A click arms the list at once; coming by Tab leaves the keys to move between rows
+      // until Enter or Space.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      armed_ = reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason;
       break;
+    }
     case QEvent::FocusOut:
-      if (watched == applicationList_) armed_ = false;
+      armed_ = false;
       break;
-    case QEvent::KeyPress:
-      // Taken here, so that keys the controls would use (arrows, space, tab) are recorded too.
-      if (watched != this) {
-        keyPressEvent(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (armed_) {
+        // Escape ends the capture; it is never recorded.
+        if (key->key() == Qt::Key_Escape) {
+          armed_ = false;
+        } else {
+          // Every other key is recorded, also those the list would use (arrows, Tab).
+          Capture(VirtualKeyOf(*key), ModifierStateOf(*key));
+        }
+        return true;
+      }
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+          key->key() == Qt::Key_Space) {
+        armed_ = true;
         return true;
       }
       break;
+    }
     default:
       break;
   }

@@ -5,7 +5,7 @@
 #include "ui/toolkit/skinned_window.h"
 
 class QListWidget;
-class QTabWidget;
+class QStackedWidget;
 
 namespace velquo {
 
@@ -20,6 +20,8 @@ struct SettingsParts;
 // docking targets, the post-action key of each target application, the data page and the
 // version page, chosen from a navigation list at the left. Its content is built from the
 // switches and the stored applications each time it opens; it is deleted when it closes.
+// Tab, the arrow keys, Space and Enter work it from the keyboard; Escape closes it, or, while
+// the application list is capturing a key, ends the capture.
 class SetingWindow : public SkinnedWindow {
   Q_OBJECT
  public:
@@ -39,13 +41,14 @@ class SetingWindow : public SkinnedWindow {
   int CurrentPage() const { return current_; }
 
   // A key press: recorded as the post-action of the selected application while the
-  // application list has the focus on page 1.
+  // application list is armed on page 1. A click on the list arms it; coming by Tab, Enter
+  // or Space does; Escape disarms it without recording.
   void Capture(int virtualKey, int modifiers);
   bool ApplicationListArmed() const { return armed_; }
 
   SwitchButton* SwitchOf(Switch which) const { return switches_[which]; }
   QListWidget* Navigation() const { return navigation_; }
-  QTabWidget* Tabs() const { return tabs_; }
+  QStackedWidget* Pages() const { return pages_; }
   CardList* DockingList() const { return dockingList_; }
   CardList* ApplicationList() const { return applicationList_; }
   TargetAppLists* Lists() const { return lists_; }
@@ -67,7 +70,7 @@ class SetingWindow : public SkinnedWindow {
   SettingsParts& parts_;
   std::array<SwitchButton*, 5> switches_{};
   QListWidget* navigation_ = nullptr;
-  QTabWidget* tabs_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
   QWidget* dockingDescription_ = nullptr;
   CardList* dockingList_ = nullptr;
   CardList* applicationList_ = nullptr;

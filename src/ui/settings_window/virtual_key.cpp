@@ -107,6 +107,7 @@ int ModifierStateOf(const QKeyEvent& event) {
   if (held & Qt::ControlModifier) state += modifier::kCtrl;
   if (held & Qt::ShiftModifier) state += modifier::kShift;
   if (held & Qt::AltModifier) state += modifier::kAlt;
+  if (held & Qt::MetaModifier) state += modifier::kWin;
   return state;
 }
 

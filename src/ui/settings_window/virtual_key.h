@@ -9,7 +9,8 @@ namespace velquo {
 // itself (Shift+1 is the "1" key), as on a US layout.
 int VirtualKeyOf(const QKeyEvent& event);
 
-// The held modifiers of a key press as the descriptors count them: Ctrl 1, Shift 2, Alt 4.
+// The held modifiers of a key press as the descriptors count them: Ctrl 1, Shift 2, Alt 4,
+// Win (Super) 8.
 int ModifierStateOf(const QKeyEvent& event);
 
 }  // namespace velquo

@@ -1,20 +1,31 @@
 #include "ui/toolkit/card_list.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
 
+#include "ui/toolkit/card_list_accessible.h"
 #include "ui/toolkit/skin.h"
+#include "ui/toolkit/text_fit.h"
 
 namespace velquo {
+
+namespace {
+// A tooltip shows a cut text whole, up to this many characters.
+constexpr int kTooltipCharacters = 300;
+}  // namespace
 
 CardList::CardList(Look look, QWidget* parent) : QAbstractScrollArea(parent), look_(look) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   viewport()->setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  CardListAccessible::Install();
   viewport()->setAutoFillBackground(false);  // the window's backdrop shows between items
   verticalScrollBar()->setSingleStep(20);
   if (look_ == Look::Chips) {
@@ -184,12 +195,26 @@ int CardList::ButtonAt(int item, QPoint point) const {
   return -1;
 }
 
-void CardList::UpdateScrollRange() {
-  if (suspended_) return;
+int CardList::ContentHeight() const {
   const int columns = Columns();
   const int rows = (Count() + columns - 1) / columns;
-  const int content =
-      rows == 0 ? 0 : 2 * margin_ + rows * itemSize_.height() + (rows - 1) * spacing_;
+  return rows == 0 ? 0 : 2 * margin_ + rows * itemSize_.height() + (rows - 1) * spacing_;
+}
+
+void CardList::EnsureVisible(int item) {
+  if (item < 0 || item >= Count()) return;
+  const QRect rect = ItemRect(item);
+  QScrollBar* bar = verticalScrollBar();
+  if (rect.top() < margin_) {
+    bar->setValue(bar->value() + rect.top() - margin_);
+  } else if (rect.bottom() > viewport()->height() - margin_) {
+    bar->setValue(bar->value() + rect.bottom() - viewport()->height() + margin_ + 1);
+  }
+}
+
+void CardList::UpdateScrollRange() {
+  if (suspended_) return;
+  const int content = ContentHeight();
   QScrollBar* bar = verticalScrollBar();
   bar->setPageStep(viewport()->height());
   bar->setRange(0, std::max(0, content - viewport()->height()));
@@ -252,9 +277,12 @@ void CardList::PaintItem(QPainter& painter, int index, const QRect& rect) const 
                               : (hovered ? skin::Argb(skin::kAccentSoft) : QColor(Qt::white)));
     painter.drawRoundedRect(box, rect.height() / 2.0, rect.height() / 2.0);
   } else {
-    painter.setPen(
-        selected ? skin::Argb(skin::kAccent)
-                 : (hovered ? skin::Argb(skin::kCardHoverBorder) : skin::Argb(skin::kCardBorder)));
+    QPen border(selected ? skin::Argb(skin::kAccent)
+                         : (hovered ? skin::Argb(skin::kCardHoverBorder)
+                                    : skin::Argb(skin::kCardBorder)));
+    // The keyboard's current card stands out a little more.
+    if (selected && hasFocus()) border.setWidthF(2);
+    painter.setPen(border);
     painter.setBrush(selected ? QColor(0xF7, 0xFD, 0xF9) : skin::Argb(skin::kCardBackground));
     painter.drawRoundedRect(box, 6, 6);
   }
@@ -273,7 +301,8 @@ void CardList::PaintItem(QPainter& painter, int index, const QRect& rect) const 
         if (element.multiLine) {
           QString text = state.text;
           text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-          painter.drawText(target, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, text);
+          const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+          painter.drawText(target, flags, FitText(text, painter.font(), target.size(), flags));
         } else {
           // A one-line element previews a multi-line text on one line.
           QString text = state.text;
@@ -324,7 +353,7 @@ bool CardList::viewportEvent(QEvent* event) {
       if (text.isEmpty()) {
         QToolTip::hideText();
       } else {
-        QToolTip::showText(help->globalPos(), text, viewport());
+        QToolTip::showText(help->globalPos(), CapText(text, kTooltipCharacters), viewport());
       }
       return true;
     }
@@ -422,6 +451,76 @@ void CardList::mouseReleaseEvent(QMouseEvent* event) {
   } else if (pressedButton < 0) {
     emit itemClicked(item);
   }
+}
+
+void CardList::KeyboardMove(int item) {
+  SetSelected(item);
+  EnsureVisible(item);
+  if (QAccessible::isActive()) {
+    // Screen readers follow the keyboard to the new item.
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(item);
+    QAccessible::updateAccessibility(&focus);
+  }
+}
+
+void CardList::keyPressEvent(QKeyEvent* event) {
+  if (Count() == 0) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  const int last = Count() - 1;
+  const int columns = Columns();
+  const int rowStep = itemSize_.height() + spacing_;
+  const int page = columns * std::max(1, viewport()->height() / rowStep);
+  const int current = selected_;
+  int next = current;
+  switch (event->key()) {
+    case Qt::Key_Up:
+      next = current < 0 ? last : current - columns;
+      break;
+    case Qt::Key_Down:
+      next = current < 0 ? 0 : current + columns;
+      break;
+    case Qt::Key_Left:
+      next = current < 0 ? last : current - 1;
+      break;
+    case Qt::Key_Right:
+      next = current < 0 ? 0 : current + 1;
+      break;
+    case Qt::Key_PageUp:
+      next = current < 0 ? 0 : current - page;
+      break;
+    case Qt::Key_PageDown:
+      next = current < 0 ? 0 : current + page;
+      break;
+    case Qt::Key_Home:
+      next = 0;
+      break;
+    case Qt::Key_End:
+      next = last;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (current >= 0) emit itemActivated(current);
+      return;
+    default:
+      QAbstractScrollArea::keyPressEvent(event);
+      return;
+  }
+  // A row or page step past either end stops at the end.
+  next = std::clamp(next, 0, last);
+  if (next != current) KeyboardMove(next);
+}
+
+void CardList::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void CardList::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
 }
 
 void CardList::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -14,7 +14,8 @@ namespace velquo {
 // A list of items drawn from a CardTemplate: cards stacked top to bottom, or chips flowing in
 // rows. Every item keeps an integer item data and, per element, its text, colour, image and
 // visibility. Reports the pointer entering and leaving items, element buttons and the whole
-// list, and clicks of every kind.
+// list, and clicks of every kind. With the focus, the arrow keys, Home, End, PageUp and PageDown
+// move the selection (the current item) and Enter activates it.
 class CardList : public QAbstractScrollArea {
   Q_OBJECT
  public:
@@ -67,11 +68,17 @@ class CardList : public QAbstractScrollArea {
   int ItemAt(QPoint viewportPoint) const;
   // Rectangle of an item in viewport coordinates.
   QRect ItemRect(int item) const;
+  // Scrolls just enough to show the whole item.
+  void EnsureVisible(int item);
+  // Height of every item with the margins: what the list needs to show all without scrolling.
+  int ContentHeight() const;
 
  signals:
   void itemPressed(int item, QPoint pointInItem);
   void itemClicked(int item);
   void itemDoubleClicked(int item);
+  // Enter on the current item.
+  void itemActivated(int item);
   // `item` is -1 for a right-click outside every item.
   void itemRightClicked(int item, QPoint globalPoint);
   void itemEntered(int item);
@@ -89,6 +96,11 @@ class CardList : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  // A key moved the current item to `item`: selects it and scrolls it into view.
+  virtual void KeyboardMove(int item);
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:

@@ -34,8 +34,9 @@ void FrameBar::SetBackdropVisible(bool visible) {
   update();
 }
 
-void FrameBar::AddButton(int number, const QString& picture) {
+void FrameBar::AddButton(int number, const QString& picture, const QString& name) {
   auto* button = new ImageButton(picture, 18, this);
+  button->setAccessibleName(name);
   button->resize(kButtonSize, kButtonSize);
   connect(button, &ImageButton::clicked, this, [this, number] { emit buttonClicked(number); });
   connect(button, &ImageButton::entered, this, [this, number] { emit buttonEntered(number); });

@@ -26,7 +26,8 @@ class FrameBar : public QWidget {
   bool BackdropVisible() const { return backdrop_; }
 
   // Buttons are laid out left to right in the order they are added, at the bar's right end.
-  void AddButton(int number, const QString& picture);
+  // `name` is what screen readers call the button.
+  void AddButton(int number, const QString& picture, const QString& name);
   ImageButton* Button(int number) const;
   // The pressed look of a button that stands for a state (the pin).
   void SetButtonPressed(int number, bool pressed);

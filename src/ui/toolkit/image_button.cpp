@@ -1,6 +1,7 @@
 #include "ui/toolkit/image_button.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "ui/toolkit/skin.h"
@@ -35,7 +36,7 @@ void ImageButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const bool pressedLook = isDown() || latched_;
-  if (pressedLook || hovered_) {
+  if (pressedLook || hovered_ || hasFocus()) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(pressedLook ? pressedBackdrop_ : hoverBackdrop_);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
@@ -43,6 +44,15 @@ void ImageButton::paintEvent(QPaintEvent*) {
   const QPixmap pixmap = skin::Picture(picture_, pictureSize_, pictureColour_);
   const QPoint corner((width() - pictureSize_) / 2, (height() - pictureSize_) / 2);
   painter.drawPixmap(corner, pixmap);
+}
+
+void ImageButton::keyPressEvent(QKeyEvent* event) {
+  // Space is the button's own key; Enter works too, as on the dialogs' push buttons.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 void ImageButton::enterEvent(QEnterEvent* event) {

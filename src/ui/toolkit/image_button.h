@@ -8,7 +8,8 @@ namespace velquo {
 
 // A flat button showing one of the program's pictures, with hover and pressed looks. A latched
 // button keeps its pressed look until it is unlatched (the pin of the main window); clicks do
-// not latch it by themselves.
+// not latch it by themselves. Out of the keyboard's way unless a window gives it a focus
+// policy; then it shows the hover look while it has the focus and takes Space and Enter.
 class ImageButton : public QAbstractButton {
   Q_OBJECT
  public:
@@ -27,6 +28,7 @@ class ImageButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
 

@@ -1,20 +1,28 @@
 #include "ui/toolkit/image_loader.h"
 
+#include <QGuiApplication>
 #include <QImage>
 
 namespace velquo {
 
-QPixmap ImageFromBytes(std::string_view bytes, QSize size) {
+QPixmap ImageFromBytes(std::string_view bytes, QSize size, qreal ratio) {
   if (bytes.empty()) return {};
   QImage image;
   if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
                           static_cast<int>(bytes.size()))) {
     return {};
   }
-  if (image.size() != size) {
-    image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  const QSize pixels = (QSizeF(size) * ratio).toSize();
+  if (image.size() != pixels) {
+    image = image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   }
-  return QPixmap::fromImage(std::move(image));
+  QPixmap pixmap = QPixmap::fromImage(std::move(image));
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
+}
+
+QPixmap ImageFromBytes(std::string_view bytes, QSize size) {
+  return ImageFromBytes(bytes, size, qApp ? qApp->devicePixelRatio() : 1.0);
 }
 
 }  // namespace velquo

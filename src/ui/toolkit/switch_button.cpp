@@ -22,6 +22,13 @@ void SwitchButton::paintEvent(QPaintEvent*) {
   if (!isEnabled()) colour.setAlpha(110);
   painter.setBrush(colour);
   painter.drawRoundedRect(track, radius, radius);
+  if (hasFocus()) {
+    // The keyboard's place: a ring inside the track, since the switch fills its rectangle.
+    painter.setPen(QPen(skin::Argb(skin::kAccentDark), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(track.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    painter.setPen(Qt::NoPen);
+  }
   const qreal knob = track.height() - 4;
   const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
   painter.setBrush(Qt::white);

@@ -41,7 +41,8 @@ class WorkbookExchangeTest : public ::testing::Test {
   WorkbookExchangeTest() {
     EXPECT_TRUE(store_.StartUp(dir_.path()));
     ports_ = std::make_unique<ImportPorts>(ImportPorts{
-        shell_, ui_, [](std::function<void()> task) { task(); }, [this] { ++refreshed_; }});
+        shell_, ui_, [](std::function<void()> task) { task(); }, [this] { ++refreshed_; },
+        [this] { ++begun_; }});
   }
 
   Library Snapshot() {
@@ -67,6 +68,7 @@ class WorkbookExchangeTest : public ::testing::Test {
   FakeShell shell_;
   FakeUiThread ui_;
   int refreshed_ = 0;
+  int begun_ = 0;
   std::unique_ptr<ImportPorts> ports_;
 };
 
@@ -130,9 +132,20 @@ TEST_F(WorkbookExchangeTest, ImportAppendKeepsTheLibraryAndAddsTheRows) {
   EXPECT_TRUE(
       std::equal(before.categories.begin(), before.categories.end(), after.categories.begin()));
   EXPECT_EQ(after.phrases.size(), before.phrases.size() + kSampleRows.size());
-  // A dismissed question counts as "add" too: nothing is cleared.
+  EXPECT_EQ(begun_, 1);
+}
+
+TEST_F(WorkbookExchangeTest, ADismissedImportQuestionCancelsTheImport) {
+  const std::string path = dir_.File("sample.xlsx");
+  RunPythonTool("workbook_tool.py", {"import-sample", path});
+  const Library before = Snapshot();
+  // Escape or the close button: neither overwrite nor add.
   Import(path, -1);
-  EXPECT_EQ(Snapshot().phrases.size(), before.phrases.size() + 2 * kSampleRows.size());
+  EXPECT_EQ(shell_.Messages().size(), 1u);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(begun_, 0);
+  EXPECT_EQ(refreshed_, 0);
+  EXPECT_EQ(LastToast(), "");
 }
 
 TEST_F(WorkbookExchangeTest, AnUnusableWorkbookChangesNothing) {
