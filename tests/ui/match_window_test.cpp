@@ -1,11 +1,12 @@
+#include "ui/match_window/match_window.h"
+
 #include <QtTest>
 
 #include "platform/fake/fake_shell.h"
-#include "ui_events.h"
-#include "ui/match_window/match_window.h"
 #include "ui/toolkit/card_list.h"
 #include "ui/toolkit/frame_bar.h"
 #include "ui/toolkit/skin.h"
+#include "ui_events.h"
 
 namespace velquo {
 
@@ -38,13 +39,14 @@ class MatchWindowTest : public QObject {
 
   void showsTheSetAsCardsAtThePointWithKeywordAndCountInTheTitle() {
     auto window = NewWindow();
-    window->ShowResults(Results("退货", {{"标题一", "内容一", ""},
-                                         {"标题二", "内容二", "[file=/a/x.png]\r\n[file=/b/y.txt]\r\n"},
-                                         {"标题三", "退货[微笑]", ""}}),
-                        QPoint(1200, 900));
+    window->ShowResults(
+        Results("退货", {{"标题一", "内容一", ""},
+                         {"标题二", "内容二", "[file=/a/x.png]\r\n[file=/b/y.txt]\r\n"},
+                         {"标题三", "退货[微笑]", ""}}),
+        QPoint(20, 30));
     QCOMPARE(window->objectName(), QStringLiteral("SoWindow"));
     QCOMPARE(window->size(), QSize(320, 425));
-    QCOMPARE(window->pos(), QPoint(1200, 900));  // not pulled back onto the screen
+    QCOMPARE(window->pos(), QPoint(20, 30));
     QCOMPARE(window->Frame()->Title(), QStringLiteral("退货 匹配结果3条"));
     CardList* list = window->List();
     QCOMPARE(list->objectName(), QStringLiteral("搜索结果"));
@@ -55,6 +57,36 @@ class MatchWindowTest : public QObject {
     QCOMPARE(list->ElementText(2, 1), QStringLiteral("退货[微笑]"));
     QCOMPARE(list->ElementText(1, 3), QStringLiteral("2"));
     QCOMPARE(list->ElementText(0, 3), QString());
+  }
+
+  void opensLeftOfOrAboveThePointerWhereItWouldNotFit() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint corner = screen.bottomRight() - QPoint(10, 10);
+    const struct {
+      const char* name;
+      QPoint at;
+      QRect expected;
+    } cases[] = {
+        {"room", screen.topLeft() + QPoint(5, 5),
+         QRect(screen.topLeft() + QPoint(5, 5), QSize(320, 425))},
+        {"near the right edge", QPoint(corner.x(), screen.top() + 5),
+         QRect(corner.x() - 320, screen.top() + 5, 320, 425)},
+        {"near the bottom-right corner", corner,
+         QRect(corner.x() - 320, corner.y() - 425, 320, 425)},
+    };
+    auto window = NewWindow();
+    for (const auto& c : cases) {
+      window->ShowResults(Results("k", {{"1", "1", ""}}), c.at);
+      QVERIFY2(window->geometry() == c.expected, c.name);
+      QVERIFY2(screen.contains(window->geometry()), c.name);
+    }
+  }
+
+  void aShortWindowKeepsItsCardsScrollingInsideIt() {
+    auto window = NewWindow();
+    window->ShowResults(Results("k", {{"1", "1", ""}}), QPoint(0, 0));
+    window->resize(320, 300);
+    QCOMPARE(window->List()->geometry(), QRect(11, 46, 298, 300 - 46 - 19));
   }
 
   void aSecondSearchRefreshesRowsTitleAndPlaceInPlace() {

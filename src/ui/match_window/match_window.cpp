@@ -1,10 +1,14 @@
 #include "ui/match_window/match_window.h"
 
+#include <algorithm>
+
+#include "aids/window_placement.h"
 #include "content/markup.h"
 #include "platform/shell.h"
 #include "ui/toolkit/card_list.h"
 #include "ui/toolkit/frame_bar.h"
 #include "ui/toolkit/phrase_card.h"
+#include "ui/toolkit/screen_pixels.h"
 #include "ui/toolkit/skin.h"
 
 namespace velquo {
@@ -13,6 +17,8 @@ namespace {
 
 constexpr int kBarHeight = 40;
 const QRect kListRect(11, 46, 298, 360);
+// Below the list, whatever the window's height.
+constexpr int kListBottomMargin = MatchWindow::kHeight - 46 - 360;
 
 }  // namespace
 
@@ -55,9 +61,18 @@ void MatchWindow::ShowResults(std::shared_ptr<const MatchResultSet> results, QPo
                           QString::number(results_->Count()) + QStringLiteral("条");
   Frame()->SetTitle(caption);
   setWindowTitle(caption);
-  move(at);
+  const Point pointer{at.x(), at.y()};
+  const Rect area = AreaHolding(screen_pixels::AvailableLogicalAreas(), pointer);
+  const Rect placed = PlaceAtPointer(pointer, kWidth, kHeight, area);
+  setGeometry(placed.left, placed.top, placed.Width(), placed.Height());
   show();
   raise();
+}
+
+void MatchWindow::resizeEvent(QResizeEvent* event) {
+  SkinnedWindow::resizeEvent(event);
+  if (list_)
+    list_->resize(kListRect.width(), std::max(0, height() - kListRect.top() - kListBottomMargin));
 }
 
 void MatchWindow::Fill() {

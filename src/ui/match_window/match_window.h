@@ -26,11 +26,15 @@ class MatchWindow : public SkinnedWindow {
 
   MatchWindow(Shell& shell, IconCache* icons, const Palette& palette, Deliver deliver);
 
-  // Refills the cards from `results`, sets the title and shows the window with its top-left
-  // corner at `at` (not kept on the screen, like a menu would be).
+  // Refills the cards from `results`, sets the title and shows the window at the pointer `at`:
+  // below and right of it where it fits, else to its left or above it, on the pointer's
+  // screen and never taller than it (the cards scroll).
   void ShowResults(std::shared_ptr<const MatchResultSet> results, QPoint at);
 
   CardList* List() const { return list_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Fill();
