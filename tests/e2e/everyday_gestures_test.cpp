@@ -33,6 +33,9 @@ TEST_F(EverydayGesturesTest, TheFloatingButtonBringsBackTheSameMainWindowThatNev
   ASSERT_TRUE(chat.WaitReady());
   ASSERT_TRUE(FlipSwitch(kDoubleClickSwitch));
   ASSERT_TRUE(ClickIn(chat.window(), {300, 400}));  // the application clicked last
+  // Moved by the agent over the chat window, where no window manager would place it itself.
+  ASSERT_TRUE(Agent({"windowmove", "--sync", Str(static_cast<int>(main_)), "860", "300"}));
+  ASSERT_TRUE(WaitUntil([&] { return ClientRect(main_).left == 860; }, 5s));
   const Rect before = ClientRect(main_);
 
   // Two clicks 40 to 200 ms apart, as an agent double-clicks.
