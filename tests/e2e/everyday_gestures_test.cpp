@@ -34,7 +34,7 @@ TEST_F(EverydayGesturesTest, TheFloatingButtonBringsBackTheSameMainWindowThatNev
   ASSERT_TRUE(FlipSwitch(kDoubleClickSwitch));
   ASSERT_TRUE(ClickIn(chat.window(), {300, 400}));  // the application clicked last
   // Moved by the agent over the chat window, where no window manager would place it itself.
-  ASSERT_TRUE(Agent({"windowmove", "--sync", Str(static_cast<int>(main_)), "860", "300"}));
+  ASSERT_TRUE(Agent({"windowmove", "--sync", std::to_string(main_), "860", "300"}));
   ASSERT_TRUE(WaitUntil([&] { return ClientRect(main_).left == 860; }, 5s));
   const Rect before = ClientRect(main_);
 
@@ -155,7 +155,7 @@ TEST_F(EverydayGesturesTest, DockingKeepsTheMainWindowWholeBesideAWideOrEdgeChat
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string id = Str(static_cast<int>(chat.window()));
+    const std::string id = std::to_string(chat.window());
     ASSERT_TRUE(Agent({"windowsize", "--sync", id, Str(c.client.Width()), Str(c.client.Height()),
                        "windowmove", "--sync", id, Str(c.client.left), Str(c.client.top)}));
     Rect main;
