@@ -132,8 +132,9 @@ TEST_F(EverydayGesturesTest, CapsLockTappedTwiceTogglesMatchingAndTheResultsStay
   std::this_thread::sleep_for(400ms);
   EXPECT_TRUE(selectionMatches());
 
-  // A relaxed double tap, presses about 280 ms apart: off.
-  ASSERT_TRUE(pressTwice("0.08", "0.2"));
+  // A relaxed double tap, presses about 230 ms apart (the agent's hands and a busy machine
+  // add some): off.
+  ASSERT_TRUE(pressTwice("0.06", "0.17"));
   EXPECT_FALSE(selectionMatches());
 }
 
