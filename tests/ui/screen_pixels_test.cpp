@@ -1,8 +1,9 @@
-// Logical and screen pixels on a screen scaled by 2 (QT_SCALE_FACTOR, set by the test's
-// environment): the offscreen screen has 800 × 600 pixels and 400 × 300 logical ones.
-#include <QtTest>
-
+// Logical and screen pixels on a scaled screen (QT_SCALE_FACTOR 2 or 1.5, set by the test's
+// environment): the offscreen screen has 800 × 600 pixels, at 2 400 × 300 logical ones.
 #include "ui/toolkit/screen_pixels.h"
+
+#include <QWidget>
+#include <QtTest>
 
 namespace QTest {
 template <>
@@ -22,11 +23,22 @@ class ScreenPixelsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void theScaleIsTheOneTheTestAsksFor() {
-    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
+  void aWindowFlushAgainstTheScreensEdgesStaysOnIt() {
+    const std::vector<Rect> areas = screen_pixels::AvailableAreas();
+    QCOMPARE(areas.size(), std::size_t{1});
+    const Rect area = areas[0];
+    QVERIFY(area.right <= 800 && area.right >= 799);
+    QVERIFY(area.bottom <= 600 && area.bottom >= 599);
+    const Rect flush{area.right - 480, area.bottom - 300, area.right, area.bottom};
+    QWidget window;
+    window.setGeometry(screen_pixels::ToLogical(flush));
+    const Rect placed = screen_pixels::FromLogical(window.geometry());
+    QVERIFY2(placed.right <= 800 && placed.bottom <= 600, QTest::toString(placed));
+    QVERIFY(placed.right >= 798 && placed.bottom >= 598);
   }
 
   void pointsAndRectanglesGoBothWays() {
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() != 2.0) QSKIP("at scale 2 only");
     QCOMPARE(screen_pixels::FromLogical(QPoint(10, 20)), (Point{20, 40}));
     QCOMPARE(screen_pixels::FromLogical(QRect(10, 20, 100, 50)), (Rect{20, 40, 220, 140}));
     QCOMPARE(screen_pixels::ToLogical(Rect{20, 40, 220, 140}), QRect(10, 20, 100, 50));
@@ -36,6 +48,7 @@ class ScreenPixelsTest : public QObject {
   }
 
   void theAvailableAreasInBothUnits() {
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() != 2.0) QSKIP("at scale 2 only");
     QVERIFY(screen_pixels::AvailableAreas() == (std::vector<Rect>{{0, 0, 800, 600}}));
     QVERIFY(screen_pixels::AvailableLogicalAreas() == (std::vector<Rect>{{0, 0, 400, 300}}));
   }

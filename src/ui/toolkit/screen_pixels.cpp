@@ -55,8 +55,10 @@ Rect FromLogical(const QRect& r) {
 
 QRect ToLogical(const Rect& r) {
   const Scale s = ScaleOf(ScreenOfNative({r.left, r.top}));
+  // Down, not to the nearest: at 1.5 a window put flush against the screen's right edge
+  // would otherwise end a pixel past it.
   const auto back = [&](int v, int origin) {
-    return origin + static_cast<int>(std::lround((v - origin) / s.factor));
+    return origin + static_cast<int>(std::floor((v - origin) / s.factor));
   };
   const int left = back(r.left, s.origin.x());
   const int top = back(r.top, s.origin.y());
@@ -67,7 +69,17 @@ QRect ToLogical(const Rect& r) {
 std::vector<Rect> AvailableAreas() {
   std::vector<Rect> areas;
   for (const QScreen* screen : QGuiApplication::screens()) {
-    areas.push_back(Scaled(screen->availableGeometry(), ScaleOf(screen)));
+    const Scale s = ScaleOf(screen);
+    const QRect logical = screen->availableGeometry();
+    // Logical sizes are whole numbers: at 1.5 a 1600-pixel screen is 1067 wide, which would
+    // come back as 1601. Cut the far edges instead of rounding them.
+    const auto inside = [](int v, int origin, qreal factor) {
+      return origin + static_cast<int>(std::floor((v - origin) * factor));
+    };
+    Rect area = Scaled(logical, s);
+    area.right = inside(logical.left() + logical.width(), s.origin.x(), s.factor);
+    area.bottom = inside(logical.top() + logical.height(), s.origin.y(), s.factor);
+    areas.push_back(area);
   }
   return areas;
 }
