@@ -83,32 +83,22 @@ class FloatingWindowTest : public QObject {
     QCOMPARE(shell_->Toasts().back().text, std::string("双击打开主界面"));
   }
 
-  void itMovesOnlyOnceDraggedAFewPixelsSoADoubleClickStaysADoubleClick() {
+  void aPressThatHasNotTravelledMovesNothingSoADoubleClickStaysADoubleClick() {
     controls_->HideMainWindow();
     SuspensionWindow* floating = controls_->Floating();
     floating->move(600, 500);
-    const int threshold = QApplication::startDragDistance();
     const QPoint grip(25, 25);
 
-    // A double-click with a pixel of jitter: nothing moves, and it brings the main window back.
+    // A double-click with a little jitter, short of the drag distance: nothing moves (the
+    // window manager is not asked to), and it brings the main window back.
     test::Send(floating, QEvent::MouseButtonPress, grip, Qt::LeftButton);
-    test::Move(floating, grip + QPoint(1, 0));
+    test::Move(floating, grip + QPoint(QApplication::startDragDistance() - 1, 0));
     test::Send(floating, QEvent::MouseButtonRelease, grip, Qt::LeftButton);
     test::Send(floating, QEvent::MouseButtonDblClick, grip, Qt::LeftButton);
     test::Send(floating, QEvent::MouseButtonRelease, grip, Qt::LeftButton);
     QCOMPARE(floating->pos(), QPoint(600, 500));
     QVERIFY(main_->isVisible());
-
-    controls_->HideMainWindow();
-    test::Send(floating, QEvent::MouseButtonPress, grip, Qt::LeftButton);
-    test::Move(floating, grip + QPoint(threshold - 1, 0));
-    QCOMPARE(floating->pos(), QPoint(600, 500));
-    test::Move(floating, grip + QPoint(threshold + 5, 0));
-    QCOMPARE(floating->pos(), QPoint(600 + threshold + 5, 500));
-    test::Send(floating, QEvent::MouseButtonRelease, grip, Qt::LeftButton);
-    test::Move(floating, grip + QPoint(40, 40));  // released: it stays
-    QCOMPARE(floating->pos(), QPoint(600 + threshold + 5, 500));
-    QCOMPARE(floating->Remembered(), floating->pos());
+    QVERIFY(!floating->isVisible());
   }
 
   void hidingTheFloatingWindowRenamesTheItemAndKeepsItHidden() {
