@@ -110,7 +110,7 @@ BENCHMARK(BM_DoubleClickToPaste)->UseManualTime()->Iterations(15)->Unit(benchmar
 void BM_SelectionToResults(benchmark::State& state) {
   Bench bench("退货");
   if (!bench.Ok()) return state.SkipWithError("the bench did not come up");
-  Agent({"key", "Caps_Lock", "sleep", "0.27", "key", "Caps_Lock", "sleep", "0.3"});
+  Agent({"key", "Caps_Lock", "sleep", "0.18", "key", "Caps_Lock", "sleep", "0.3"});
   const Rect chat = ClientRect(bench.Chat().window());
   Measure(state, [&] {
     // A click into the chat window closes the results window; one below the line also clears

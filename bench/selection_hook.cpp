@@ -61,8 +61,8 @@ struct Desktop {
   TargetApps apps{windows, processes, store, ui, shell};
   PhraseSearch search{store, shell, ui};
   SerialWorker lane;
-  SelectionMatcher matcher{{switches, hook, keys, apps, windows, clipboard, input, search, shell,
-                            lane, [] { return std::int64_t{0}; }, SleepFor}};
+  SelectionMatcher matcher{
+      {switches, hook, keys, apps, windows, clipboard, input, search, shell, lane, SleepFor}};
 };
 
 // Alternates a press and a release; neither starts a copy, so only the hook's own work counts.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "aids/window_placement.h"
 #include "common/serial_worker.h"
 #include "delivery/switch_settings.h"
 #include "delivery/target_apps.h"
@@ -17,8 +18,10 @@ namespace {
 
 constexpr std::string_view kFollowOn = "true";
 constexpr std::string_view kErrorNoDockingApp = "已开启窗口吸附，请选择要被吸附的应用";
-// How far the main window overlaps the target's right edge.
+// How far the main window overlaps the target's edge.
 constexpr int kOverlap = 5;
+// The main window's controls need this width; it is never docked narrower.
+constexpr int kNarrowestMain = 320;
 
 struct Offsets {
   int dy;
@@ -84,9 +87,15 @@ void DockController::RunCheck(WindowId target) {
   const Offsets offsets = OffsetsFor(p_.targets.ClassOf(target));
   const Rect main = p_.shell.MainWindowRect();
   if (frame->Width() <= main.Width()) return;
-  const int left = frame->right - kOverlap;
-  const int top = frame->top - offsets.dy;
-  p_.shell.SetMainWindowRect({left, top, left + main.Width(), top + frame->Height() + offsets.dh});
+  const DockRequest request{.target = *frame,
+                            .width = main.Width(),
+                            .minWidth = kNarrowestMain,
+                            .top = frame->top - offsets.dy,
+                            .height = frame->Height() + offsets.dh,
+                            .overlap = kOverlap};
+  // On the screen that holds the chat window, whole: beside it where there is room.
+  const Rect area = AreaHolding(p_.shell.ScreenAreas(), *frame);
+  p_.shell.SetMainWindowRect(PlaceDocked(request, area));
   p_.shell.SetMainWindowVisible(true);
 }
 

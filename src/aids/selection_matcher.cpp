@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "common/scope_exit.h"
 #include "common/serial_worker.h"
@@ -21,9 +22,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// CapsLock is reported at most this often while held.
-constexpr int kKeyIntervalMs = 250;
-// Two notifications this far apart (both ends included) are a double press.
+// A key held down is reported again this often; such a key never toggles.
+constexpr int kHeldIntervalMs = 250;
+// Two presses this far apart (both ends included) are a double press.
 constexpr std::int64_t kDoublePressMinMs = 100;
 constexpr std::int64_t kDoublePressMaxMs = 300;
 
@@ -42,21 +43,24 @@ constexpr std::string_view kOffNotice = "划词搜索已关闭";
 SelectionMatcher::SelectionMatcher(Ports ports) : p_(std::move(ports)) {}
 
 void SelectionMatcher::StartKeyWatcher() {
-  p_.keys.Install(vk::kCapital, kKeyIntervalMs, [this](int key) { KeyNotification(key); });
+  p_.keys.Install(vk::kCapital, kHeldIntervalMs,
+                  [this](const KeyNotice& notice) { KeyNotification(notice); });
 }
 
-void SelectionMatcher::KeyNotification(int key) {
-  if (key != vk::kCapital) return;
-  std::int64_t now = p_.now();
-  if (lastKeyTime_) {
-    std::int64_t since = now - *lastKeyTime_;
-    // The reference stays, so a held key keeps toggling every other notification.
-    if (since >= kDoublePressMinMs && since <= kDoublePressMaxMs) {
-      Toggle();
-      return;
-    }
+void SelectionMatcher::KeyNotification(const KeyNotice& notice) {
+  if (notice.vk != vk::kCapital) return;
+  if (notice.held) {
+    // A press held this long was not a tap: it starts no double press.
+    lastPress_.reset();
+    return;
   }
-  lastKeyTime_ = now;
+  const std::optional<std::int64_t> previous = std::exchange(lastPress_, notice.timeMs);
+  if (!previous) return;
+  const std::int64_t since = notice.timeMs - *previous;
+  if (since < kDoublePressMinMs || since > kDoublePressMaxMs) return;
+  // A third quick press starts a new pair rather than toggling back.
+  lastPress_.reset();
+  Toggle();
 }
 
 void SelectionMatcher::Toggle() {

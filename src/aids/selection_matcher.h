@@ -13,6 +13,7 @@ namespace velquo {
 class Clipboard;
 class InputSynth;
 class KeyWatcher;
+struct KeyNotice;
 class PhraseSearch;
 class SerialWorker;
 class Shell;
@@ -36,7 +37,6 @@ class SelectionMatcher {
     PhraseSearch& search;
     Shell& shell;
     SerialWorker& lane;  // shared with paste delivery: a copy never interleaves with a paste
-    std::function<std::int64_t()> now;                     // steady milliseconds
     std::function<void(std::chrono::milliseconds)> sleep;  // on the lane
   };
 
@@ -48,8 +48,9 @@ class SelectionMatcher {
 
   // Starts watching CapsLock (at start-up, on the UI thread).
   void StartKeyWatcher();
-  // One notification of a watched key; two CapsLock notifications 100 to 300 ms apart toggle.
-  void KeyNotification(int vk);
+  // One report of the watched key: two CapsLock presses 100 to 300 ms apart toggle; a key
+  // held down never does.
+  void KeyNotification(const KeyNotice& notice);
   // Flips the switch with its notice, installing or removing the hook.
   void Toggle();
   // The settings switch: sets the switch without a notice and installs or removes the hook.
@@ -69,8 +70,8 @@ class SelectionMatcher {
   void CopyAndSearch();
 
   Ports p_;
-  // The last CapsLock notification that did not toggle; none before the first.
-  std::optional<std::int64_t> lastKeyTime_;
+  // When CapsLock last went down, while that press may still begin a double press.
+  std::optional<std::int64_t> lastPress_;
   // Where the last press recorded as a selection source was; none before the first.
   std::optional<Point> pressPoint_;
 };

@@ -41,7 +41,7 @@ struct InputAids::Parts {
         paste({clipboard, desktop.Windows(), desktop.Input(), shell, ui, targets, switches, lane,
                SleepFor}),
         selection({switches, *selectionHook, desktop.Keys(), targets, desktop.Windows(), clipboard,
-                   desktop.Input(), search, shell, lane, SteadyMillis, SleepFor}),
+                   desktop.Input(), search, shell, lane, SleepFor}),
         docking({switches, desktop.WindowEvents(), desktop.Windows(), targets, store, shell,
                  dockWorker}),
         drag({switches, shell, desktop.Windows(), targets, *dragHook, *lastClickedHook,

@@ -1,6 +1,5 @@
 #include "delivery/paste.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "common/serial_worker.h"
@@ -74,7 +73,7 @@ void PasteDelivery::DeliverOnDrop(Point drop, const PhraseToDeliver& phrase) {
   p_.lane.Post([this, drop, phrase] {
     TargetRecord target = DropTargetAt(drop);
     // A drop back onto our own windows pastes nothing: the agent let go where it started.
-    bool pasted = !IsOwnWindow(target.window) && Prepare(phrase, target.className);
+    bool pasted = !p_.targets.IsOwnWindow(target.window) && Prepare(phrase, target.className);
     bool focused = false;
     if (pasted) {
       p_.input.MovePointer(drop);
@@ -130,7 +129,8 @@ bool PasteDelivery::Prepare(const PhraseToDeliver& phrase, std::string_view targ
 
 std::optional<bool> PasteDelivery::PasteByKeyboard(const PhraseToDeliver& phrase,
                                                    const TargetRecord& target) {
-  if (!p_.targets.Activate(target.window)) {
+  // Our own windows never receive a phrase, whatever state they are in.
+  if (p_.targets.IsOwnWindow(target.window) || !p_.targets.Activate(target.window)) {
     // Keys now would go to whatever window has the focus.
     p_.shell.ShowToast(notice::kError, kTargetGone);
     return std::nullopt;
@@ -143,18 +143,12 @@ std::optional<bool> PasteDelivery::PasteByKeyboard(const PhraseToDeliver& phrase
 
 TargetRecord PasteDelivery::DropTargetAt(Point drop) {
   TargetRecord target = p_.targets.DropTargetAt(drop);
-  for (int i = 0; i < kDropRetries && IsOwnWindow(target.window); ++i) {
+  for (int i = 0; i < kDropRetries && p_.targets.IsOwnWindow(target.window); ++i) {
     // No event tells when the X server has moved the restored main window away.
     p_.sleep(kDropRetryStep);
     target = p_.targets.DropTargetAt(drop);
   }
   return target;
-}
-
-bool PasteDelivery::IsOwnWindow(WindowId w) {
-  if (w == 0) return false;
-  std::vector<WindowId> own = p_.shell.OwnWindows();
-  return std::ranges::find(own, p_.windows.RootOwner(w)) != own.end();
 }
 
 }  // namespace velquo

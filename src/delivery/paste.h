@@ -78,8 +78,6 @@ class PasteDelivery {
   // nothing (with a notice) when nothing was pasted.
   std::optional<bool> PasteByKeyboard(const PhraseToDeliver& phrase, const TargetRecord& target);
   TargetRecord DropTargetAt(Point drop);
-  // Whether `w` belongs to one of the program's own top-level windows.
-  bool IsOwnWindow(WindowId w);
 
   Ports p_;
 };

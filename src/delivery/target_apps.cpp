@@ -74,9 +74,17 @@ void TargetApps::AddApp(std::string_view fileName, std::string_view path) {
   ui_.PostMessage(MainMessage::OpenSettingsApps);
 }
 
-bool TargetApps::RecordLastClicked(WindowId root) {
+bool TargetApps::IsOwnWindow(WindowId w) {
+  if (w == 0) return false;
+  const WindowId root = windows_.RootOwner(w);
   std::vector<WindowId> own = shell_.OwnWindows();
-  if (std::ranges::find(own, root) != own.end()) return false;
+  if (std::ranges::find(own, root) != own.end()) return true;
+  const int pid = windows_.ProcessId(root);
+  return pid > 0 && pid == processes_.OwnId();
+}
+
+bool TargetApps::RecordLastClicked(WindowId root) {
+  if (IsOwnWindow(root)) return false;
   TargetRecord record = Describe(root);
   if (record.className == kMessageBoxClass || windows_.IsDesktopOrPanel(root)) return false;
   std::lock_guard lock(mutex_);
@@ -104,9 +112,7 @@ bool TargetApps::IsOwnSelectionWindow(WindowId root) {
                                                      "SuspensionWindow"};
   std::string className = ClassOf(root);
   if (std::ranges::find(kOwnClasses, className) != std::end(kOwnClasses)) return true;
-  if (className != "MainWindow") return false;
-  std::vector<WindowId> own = shell_.OwnWindows();
-  return std::ranges::find(own, root) != own.end();
+  return IsOwnWindow(root);
 }
 
 TargetRecord TargetApps::SelectionSource() const {

@@ -67,6 +67,10 @@ class TargetApps {
   // settings on its application page; the settings stay closed when the store refused it.
   void AddApp(std::string_view fileName, std::string_view path);
 
+  // Whether `w` belongs to this program: one of its top-level windows or a window inside one,
+  // or any window of its process, shown, hidden or made anew. Never a delivery target.
+  bool IsOwnWindow(WindowId w);
+
   // Records `root` (the root owner of the window under a left press) as the last clicked
   // application, unless it is one of our windows, one of our message boxes, or the desktop
   // or a panel; false when refused, which leaves the previous record as it was.
@@ -74,11 +78,11 @@ class TargetApps {
   TargetRecord LastClicked() const;
 
   // Records `root` (the root owner of the window under a left press seen by word-selection
-  // matching) as the selection source, without its path, unless it is our main window or
-  // another of our windows known by its class; false when refused.
+  // matching) as the selection source, without its path, unless it is one of our windows;
+  // false when refused.
   bool RecordSelectionSource(WindowId root);
-  // Whether `root` is our main window or another of our windows known by its class, the
-  // windows word-selection matching never takes text from.
+  // Whether `root` is one of our windows or carries the class of one of them, the windows
+  // word-selection matching never takes text from.
   bool IsOwnSelectionWindow(WindowId root);
   TargetRecord SelectionSource() const;
 

@@ -55,9 +55,9 @@ struct DragCard {
 
 struct FileDialogRequest {
   std::string title;
-  std::string filter;         // "Name(*.ext)|*.ext" pairs separated by "|"
-  std::string folder;         // start folder
-  std::string proposedName;   // save dialogs only
+  std::string filter;        // "Name(*.ext)|*.ext" pairs separated by "|"
+  std::string folder;        // start folder
+  std::string proposedName;  // save dialogs only
 };
 
 // What behaviour code asks of the program's own windows. All calls are safe from any thread;
@@ -84,6 +84,9 @@ class Shell {
   // Handles of the program's own top-level windows that exist now (main, editor, settings,
   // floating, results windows and open message boxes).
   virtual std::vector<WindowId> OwnWindows() = 0;
+
+  // The available area of every screen (panels and docks left out), in screen pixels.
+  virtual std::vector<Rect> ScreenAreas() = 0;
 
   // The main window (frameless, so its frame is its client area) in screen pixels.
   virtual WindowId MainWindow() = 0;

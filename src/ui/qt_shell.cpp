@@ -16,7 +16,7 @@
 #include "ui/notices/message_dialog.h"
 #include "ui/notices/toast.h"
 #include "ui/toolkit/file_dialogs.h"
-#include "ui/toolkit/skinned_window.h"
+#include "ui/toolkit/screen_pixels.h"
 
 namespace velquo {
 
@@ -133,8 +133,9 @@ bool QtShell::OpenAddress(const std::string& url) {
 std::vector<WindowId> QtShell::OwnWindows() {
   std::vector<WindowId> windows;
   RunAndWait([&] {
+    // Every one, shown or not: the floating button and the notices too, which are no
+    // skinned windows, and a hidden window that a click may still reach.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (!qobject_cast<SkinnedWindow*>(widget)) continue;
       if (WId id = widget->internalWinId()) windows.push_back(static_cast<WindowId>(id));
     }
   });
@@ -147,15 +148,13 @@ WindowId IdOf(QWidget* window) {
   return window ? static_cast<WindowId>(window->internalWinId()) : 0;
 }
 
-Rect RectOf(const QRect& r) {
-  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-QRect QRectOf(const Rect& r) {
-  return QRect(r.left, r.top, r.Width(), r.Height());
-}
-
 }  // namespace
+
+std::vector<Rect> QtShell::ScreenAreas() {
+  std::vector<Rect> areas;
+  RunAndWait([&] { areas = screen_pixels::AvailableAreas(); });
+  return areas;
+}
 
 WindowId QtShell::MainWindow() {
   WindowId id = 0;
@@ -166,14 +165,14 @@ WindowId QtShell::MainWindow() {
 Rect QtShell::MainWindowRect() {
   Rect rect;
   RunAndWait([&] {
-    if (mainWindow_) rect = RectOf(mainWindow_->geometry());
+    if (mainWindow_) rect = screen_pixels::FromLogical(mainWindow_->geometry());
   });
   return rect;
 }
 
 void QtShell::SetMainWindowRect(const Rect& rect) {
   Post([this, rect] {
-    if (mainWindow_) mainWindow_->setGeometry(QRectOf(rect));
+    if (mainWindow_) mainWindow_->setGeometry(screen_pixels::ToLogical(rect));
   });
 }
 
@@ -193,8 +192,7 @@ Point QtShell::PhraseListOrigin() {
   Point origin;
   RunAndWait([&] {
     if (!mainWindow_) return;
-    const QPoint p = mainWindow_->Cards()->mapToGlobal(QPoint(0, 0));
-    origin = {p.x(), p.y()};
+    origin = screen_pixels::FromLogical(mainWindow_->Cards()->mapToGlobal(QPoint(0, 0)));
   });
   return origin;
 }
@@ -219,7 +217,7 @@ void QtShell::ShowDragCard(const DragCard& card) {
 
 void QtShell::RestoreFromDragCard(const Rect& saved) {
   Post([this, saved] {
-    if (mainWindow_) mainWindow_->RestoreFromDragCard(QRectOf(saved));
+    if (mainWindow_) mainWindow_->RestoreFromDragCard(screen_pixels::ToLogical(saved));
   });
 }
 

@@ -38,6 +38,7 @@ class QtShell : public Shell {
   void ShowInFolder(const std::string& path) override;
   bool OpenAddress(const std::string& url) override;
   std::vector<WindowId> OwnWindows() override;
+  std::vector<Rect> ScreenAreas() override;
   WindowId MainWindow() override;
   Rect MainWindowRect() override;
   void SetMainWindowRect(const Rect& rect) override;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "support/fake_desk_test.h"
 #include "common/serial_worker.h"
 #include "platform/fake/fake_window_event_hook.h"
+#include "support/fake_desk_test.h"
 
 namespace velquo {
 namespace {
@@ -107,6 +107,32 @@ TEST_F(DockControllerTest, OnlyATargetWiderThanTheMainWindowMovesIt) {
     Rect now = shell_.CurrentWindows().mainRect;
     EXPECT_EQ(now != kMainRect, c.moves) << c.width;
     EXPECT_EQ(now.Width(), 320) << c.width;
+  }
+}
+
+TEST_F(DockControllerTest, TheMainWindowStaysWholeOnTheChatWindowsScreen) {
+  AddApp("WeChat", "true");
+  switches_.docking = true;
+  // A 1024 × 768 screen with a panel at its bottom, and a second one to its right.
+  const std::vector<Rect> screens{{0, 0, 1024, 740}, {1024, 0, 2624, 1000}};
+  struct Case {
+    std::string name;
+    Rect chat;
+    Rect expected;
+  } cases[] = {
+      {"room on the right", {100, 100, 600, 500}, {595, 90, 915, 510}},
+      {"near the right edge: on its left", {500, 100, 1000, 500}, {185, 90, 505, 510}},
+      {"full width: inside the screen", {0, 0, 1024, 740}, {704, 0, 1024, 740}},
+      {"on the second screen, near its edge", {2000, 300, 2600, 900}, {1685, 290, 2005, 910}},
+  };
+  for (const Case& c : cases) {
+    windows_.SetRect(wechat_, c.chat);
+    ShowMain(kMainRect);
+    FakeShell::Windows desk = shell_.CurrentWindows();
+    desk.screens = screens;
+    shell_.SetWindows(desk);
+    dock_.RunCheck(wechat_);
+    EXPECT_EQ(shell_.CurrentWindows().mainRect, c.expected) << c.name;
   }
 }
 

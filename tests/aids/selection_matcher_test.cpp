@@ -77,7 +77,6 @@ class SelectionMatcherTest : public FakeDeskTest {
             search,
             shell_,
             lane_,
-            [this] { return now_; },
             [this](std::chrono::milliseconds pause) { slept_ += pause; }};
   }
 
@@ -102,48 +101,55 @@ class SelectionMatcherTest : public FakeDeskTest {
   WindowId editor_ = 0;
 };
 
-TEST_F(SelectionMatcherTest, CapsLockTwice100To300MsApartToggles) {
+TEST_F(SelectionMatcherTest, CapsLockPressedTwice100To300MsApartToggles) {
+  // Reports of the key: 'p' a press, 'h' a still-held report, each at its time in ms.
+  struct Report {
+    char kind;
+    std::int64_t at;
+  };
   struct Case {
-    std::vector<std::int64_t> gaps;  // ms from one notification to the next
+    std::string_view name;
+    std::vector<Report> reports;
     int toggles;
   } cases[] = {
-      {{}, 0},
-      {{260}, 1},
-      {{100}, 1},
-      {{300}, 1},
-      {{90}, 0},
-      {{310}, 0},
-      {{99}, 0},
-      {{301}, 0},
-      // The second of a too-close or too-far pair is the new reference.
-      {{90, 260}, 1},
-      {{310, 260}, 1},
-      // A toggling notification is not: the next one is measured from the one before it.
-      {{260, 260}, 1},
-      // A key held down notifies every 250 ms and toggles on every other notification.
-      {{250, 250, 250}, 2},
+      {"one press", {{'p', 0}}, 0},
+      {"a quick double tap", {{'p', 0}, {'p', 150}}, 1},
+      {"a relaxed one", {{'p', 0}, {'p', 300}}, 1},
+      {"the shortest", {{'p', 0}, {'p', 100}}, 1},
+      {"too quick", {{'p', 0}, {'p', 99}}, 0},
+      {"too slow", {{'p', 0}, {'p', 301}}, 0},
+      // The second of a pair that did not toggle may begin the next one.
+      {"too quick, then in time", {{'p', 0}, {'p', 90}, {'p', 350}}, 1},
+      {"too slow, then in time", {{'p', 0}, {'p', 400}, {'p', 600}}, 1},
+      // A third press begins a new pair instead of toggling back at once.
+      {"three quick presses", {{'p', 0}, {'p', 150}, {'p', 300}}, 1},
+      {"four quick presses", {{'p', 0}, {'p', 150}, {'p', 300}, {'p', 450}}, 2},
+      // A key held down, however long, and the press right after it.
+      {"held", {{'p', 0}, {'h', 250}, {'h', 500}, {'h', 750}}, 0},
+      {"held, then pressed again", {{'p', 0}, {'h', 250}, {'p', 290}}, 0},
+      {"held, then a double tap", {{'p', 0}, {'h', 250}, {'p', 600}, {'p', 800}}, 1},
   };
   for (const Case& c : cases) {
     SelectionMatcher matcher(Ports(search_));
     matcher.StartKeyWatcher();
     switches_.selectionMatching = false;
     std::size_t toastsBefore = shell_.Toasts().size();
-    keys_.Notify();
-    for (std::int64_t gap : c.gaps) {
-      now_ += gap;
-      keys_.Notify();
+    for (const Report& report : c.reports) {
+      if (report.kind == 'p') {
+        keys_.Press(now_ + report.at);
+      } else {
+        keys_.StillHeld(now_ + report.at);
+      }
     }
     now_ += 10'000;
-    EXPECT_EQ(shell_.Toasts().size() - toastsBefore, static_cast<std::size_t>(c.toggles))
-        << ::testing::PrintToString(c.gaps);
+    EXPECT_EQ(shell_.Toasts().size() - toastsBefore, static_cast<std::size_t>(c.toggles)) << c.name;
     hook_.Remove();
   }
 }
 
-TEST_F(SelectionMatcherTest, TheFirstNotificationNeverToggles) {
-  now_ = 200;  // as if the clock started just before
-  matcher_.KeyNotification(vk::kCapital);
-  matcher_.KeyNotification(vk::kShift);
+TEST_F(SelectionMatcherTest, OnlyCapsLockCounts) {
+  matcher_.KeyNotification({.vk = vk::kShift, .held = false, .timeMs = 200});
+  matcher_.KeyNotification({.vk = vk::kShift, .held = false, .timeMs = 350});
   EXPECT_TRUE(shell_.Toasts().empty());
 }
 

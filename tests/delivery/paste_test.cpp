@@ -247,6 +247,16 @@ TEST_F(PasteTest, ADropOntoOurOwnWindowPastesNothingButBringsTheHooksBack) {
   EXPECT_EQ(ui_.RunPending(), 1);
 }
 
+TEST_F(PasteTest, OurOwnWindowsNeverReceiveAPhraseWhateverTheShellKnows) {
+  processes_.SetOwnId(900);
+  // The floating button under the drop point: ours by its process, not listed by the shell.
+  windows_.Add({.className = "SuspensionWindow", .pid = 900, .rect = {280, 480, 330, 530}});
+  delivery_.DeliverOnDrop({300, 500}, {"你好", ""});
+  Finish();
+  EXPECT_TRUE(input_.Events().empty());
+  EXPECT_TRUE(shell_.Messages().empty());  // no offer to register ourselves
+}
+
 TEST_F(PasteTest, TheOfferComesUntilTheApplicationIsAdded) {
   ASSERT_TRUE(targets_.RecordLastClicked(wechat_));
 

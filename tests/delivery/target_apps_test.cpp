@@ -71,6 +71,27 @@ TEST_F(TargetAppsTest, ClicksIntoOurWindowsMessageBoxesAndTheDesktopKeepTheLastA
   EXPECT_EQ(targets_.LastClicked().fileName, "qq");
 }
 
+TEST_F(TargetAppsTest, AnyWindowOfOurProcessIsOursWhateverTheShellKnows) {
+  processes_.SetOwnId(300);
+  // The floating button, and a main window made anew: windows the shell does not list.
+  const WindowId floating =
+      windows_.Add({.className = "SuspensionWindow", .pid = 300, .rect = {0, 0, 50, 50}});
+  const WindowId remade = windows_.Add({.className = "velquo", .pid = 300});
+  const WindowId inside = windows_.Add({.parent = remade});
+  const WindowId listed = windows_.Add({.className = "MainWindow", .pid = 0});
+  shell_.SetOwnWindows({listed});
+
+  ASSERT_TRUE(targets_.RecordLastClicked(chat_));
+  for (WindowId own : {floating, remade, inside, listed}) {
+    EXPECT_TRUE(targets_.IsOwnWindow(own)) << own;
+    EXPECT_FALSE(targets_.RecordLastClicked(own)) << own;
+    EXPECT_FALSE(targets_.RecordSelectionSource(own)) << own;
+  }
+  EXPECT_EQ(targets_.LastClicked().window, chat_);
+  EXPECT_FALSE(targets_.IsOwnWindow(chat_));
+  EXPECT_FALSE(targets_.IsOwnWindow(0));
+}
+
 TEST_F(TargetAppsTest, SelectionsInOurWindowsKeepTheSelectionSource) {
   WindowId main = windows_.Add({.className = "MainWindow", .pid = 300});
   WindowId othersMain = windows_.Add({.className = "MainWindow", .pid = 100});

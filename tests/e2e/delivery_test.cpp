@@ -87,7 +87,7 @@ TEST_F(DeliveryE2eTest, CapsLockTwiceThenASelectionPopsUpTheMatchesAndAClickDeli
   std::this_thread::sleep_for(800ms);
   EXPECT_EQ(FindByClass("SoWindow"), 0u);
 
-  ASSERT_TRUE(Agent({"key", "Caps_Lock", "sleep", "0.27", "key", "Caps_Lock"}));
+  ASSERT_TRUE(Agent({"key", "Caps_Lock", "sleep", "0.18", "key", "Caps_Lock"}));
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(select());
   WindowId results = 0;
@@ -122,7 +122,7 @@ TEST_F(DeliveryE2eTest, PlainClicksAndUnlistedWindowsNeverStartAMatch) {
                    .geometry = {420, 150, 1020, 600},
                    .transcript = "退货"});
   ASSERT_TRUE(chat.WaitReady());
-  ASSERT_TRUE(Agent({"key", "Caps_Lock", "sleep", "0.27", "key", "Caps_Lock"}));
+  ASSERT_TRUE(Agent({"key", "Caps_Lock", "sleep", "0.18", "key", "Caps_Lock"}));
   std::this_thread::sleep_for(300ms);
   const Rect r = ClientRect(chat.window());
   // A plain click, a double-click word selection, and a drag in an application not listed.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -167,6 +168,31 @@ Rect ClientRect(WindowId w) {
   const int x = field("Absolute upper-left X:");
   const int y = field("Absolute upper-left Y:");
   return {x, y, x + field("Width:"), y + field("Height:")};
+}
+
+bool Viewable(WindowId w) {
+  std::string info;
+  Run({"xwininfo", "-id", std::to_string(w)}, &info);
+  return info.find("IsViewable") != std::string::npos;
+}
+
+std::string ClassOf(WindowId w) {
+  // WM_CLASS(STRING) = "instance", "class"
+  std::string out;
+  if (Run({"xprop", "-id", std::to_string(w), "WM_CLASS"}, &out) != 0) return {};
+  const std::size_t comma = out.find("\", \"");
+  if (comma == std::string::npos) return {};
+  const std::size_t start = comma + 4;
+  return out.substr(start, out.find('"', start) - start);
+}
+
+Rect ScreenRect() {
+  std::string out;
+  Agent({"getdisplaygeometry"}, &out);
+  int width = 0;
+  int height = 0;
+  std::sscanf(out.c_str(), "%d %d", &width, &height);
+  return {0, 0, width, height};
 }
 
 std::map<std::string, std::string> PastedFormats(const std::vector<std::string>& pasteLine) {

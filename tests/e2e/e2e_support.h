@@ -84,6 +84,12 @@ std::string PixelAt(const std::filesystem::path& png, int x, int y);
 WindowId FindByClass(const std::string& className);
 // A window's client area on the screen; empty when it is gone.
 Rect ClientRect(WindowId w);
+// Whether a window is mapped and shown.
+bool Viewable(WindowId w);
+// The class part of a window's WM_CLASS; empty when it has none.
+std::string ClassOf(WindowId w);
+// The size of the screen, as Rect{0, 0, width, height}.
+Rect ScreenRect();
 // The formats of a chat client's "paste" line: name → hex bytes.
 std::map<std::string, std::string> PastedFormats(const std::vector<std::string>& pasteLine);
 

@@ -13,12 +13,6 @@ namespace {
 using namespace e2e;
 using SwitchedGesturesTest = VelquoDeskTest;
 
-bool Viewable(WindowId w) {
-  std::string info;
-  e2e::Run({"xwininfo", "-id", std::to_string(w)}, &info);
-  return info.find("IsViewable") != std::string::npos;
-}
-
 // Index of the first line of `kind` at or after `from`; -1 when there is none.
 int IndexOf(const std::vector<std::vector<std::string>>& lines, const std::string& kind,
             const std::string& second = "", std::size_t from = 0) {

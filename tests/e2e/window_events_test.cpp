@@ -1,6 +1,9 @@
 // Window events and the key watcher against a real window manager, driven by the agent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/fake/fake_ui_thread.h"
 #include "platform/input_synth.h"
 #include "platform/x11/x11_input_feed.h"
@@ -104,28 +107,35 @@ TEST_F(WindowEventsTest, ARemovedHookReportsNothing) {
   EXPECT_TRUE(events_.empty());
 }
 
-TEST(KeyWatcherTest, CapsLockHeldNotifiesPerIntervalAndQuickTapsOnce) {
+TEST(KeyWatcherTest, CapsLockPressesAreReportedAtOnceAndAHeldKeyPerInterval) {
   X11InputFeed feed;
   FakeUiThread ui;
   X11KeyWatcher watcher(feed, ui);
-  std::vector<int> notices;
-  ASSERT_TRUE(watcher.Install(vk::kCapital, 250, [&](int vk) { notices.push_back(vk); }));
+  std::vector<KeyNotice> notices;
+  ASSERT_TRUE(watcher.Install(vk::kCapital, 250,
+                              [&](const KeyNotice& notice) { notices.push_back(notice); }));
   auto settle = [&] { WaitUntil([] { return false; }, 400ms, [&] { ui.RunPending(); }); };
+  auto held = [&] { return std::ranges::count(notices, true, &KeyNotice::held); };
 
-  // Held for 600 ms: at the press, and after 250 and 500 ms.
+  // Held for 600 ms: the press, then after 250 and 500 ms.
   ASSERT_TRUE(Agent({"keydown", "Caps_Lock", "sleep", "0.6", "keyup", "Caps_Lock"}));
   WaitUntil([&] { return notices.size() >= 2; }, 20s, [&] { ui.RunPending(); });
   settle();
-  EXPECT_GE(notices.size(), 2u);
-  EXPECT_LE(notices.size(), 4u);
-  for (int vk : notices) EXPECT_EQ(vk, vk::kCapital);
+  ASSERT_FALSE(notices.empty());
+  EXPECT_FALSE(notices.front().held);
+  EXPECT_GE(held(), 1);
+  EXPECT_LE(held(), 3);
+  EXPECT_EQ(notices.size(), static_cast<std::size_t>(held()) + 1);
+  for (const KeyNotice& n : notices) EXPECT_EQ(n.vk, vk::kCapital);
 
-  // Two quick taps well within the interval: the second is too early.
+  // Two quick taps, well within the held interval: two presses, about 100 ms apart.
   notices.clear();
-  ASSERT_TRUE(Agent({"key", "Caps_Lock", "sleep", "0.05", "key", "Caps_Lock"}));
-  WaitUntil([&] { return !notices.empty(); }, 20s, [&] { ui.RunPending(); });
+  ASSERT_TRUE(Agent({"key", "Caps_Lock", "sleep", "0.1", "key", "Caps_Lock"}));
+  WaitUntil([&] { return notices.size() >= 2; }, 20s, [&] { ui.RunPending(); });
   settle();
-  EXPECT_EQ(notices.size(), 1u);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_FALSE(notices[0].held || notices[1].held);
+  EXPECT_GE(notices[1].timeMs - notices[0].timeMs, 90);
 
   // Other keys are not watched.
   notices.clear();

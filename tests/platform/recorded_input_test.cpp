@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/fake/fake_ui_thread.h"
@@ -101,63 +102,66 @@ TEST(GlobalMouseHookTest, ADesktopWithoutRecordingRefusesTheInstall) {
 class KeyWatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(watcher_.Install(vk::kCapital, 250, [this](int vk) { notices_.push_back(vk); }));
+    ASSERT_TRUE(watcher_.Install(vk::kCapital, 250,
+                                 [this](const KeyNotice& notice) { notices_.push_back(notice); }));
   }
   void Key(RawInput::Type type, unsigned long keysym, std::int64_t t) {
     source_.Send({.type = type, .detail = keysym, .pos = {}, .timeMs = t});
   }
-  int Notices() {
+  // The reports so far, as "p@time" for a press and "h@time" for a held key.
+  std::string Reports() {
     ui_.RunPending();
-    return static_cast<int>(notices_.size());
+    std::string out;
+    for (const KeyNotice& n : notices_) {
+      EXPECT_EQ(n.vk, vk::kCapital);
+      out += (n.held ? " h@" : " p@") + std::to_string(n.timeMs);
+    }
+    return out;
   }
 
   ScriptedSource source_;
   FakeUiThread ui_;
   X11KeyWatcher watcher_{source_, ui_};
-  std::vector<int> notices_;
+  std::vector<KeyNotice> notices_;
 };
 
-TEST_F(KeyWatcherTest, APressNotifiesAtOnceAndAHeldKeyOncePerInterval) {
+TEST_F(KeyWatcherTest, EveryPressAtOnceAndAHeldKeyOncePerInterval) {
   using T = RawInput::Type;
   Key(T::KeyDown, XK_Caps_Lock, 1000);
-  EXPECT_EQ(Notices(), 1);
-  EXPECT_EQ(notices_.front(), vk::kCapital);
+  EXPECT_EQ(Reports(), " p@1000");
   source_.Tick(1249);
-  EXPECT_EQ(Notices(), 1);
+  EXPECT_EQ(Reports(), " p@1000");
   source_.Tick(1250);
   source_.Tick(1500);
-  EXPECT_EQ(Notices(), 3);
+  EXPECT_EQ(Reports(), " p@1000 h@1250 h@1500");
   Key(T::KeyUp, XK_Caps_Lock, 1600);
   source_.Tick(5000);
-  EXPECT_EQ(Notices(), 3);
+  // Presses closer together than the held interval are each reported.
+  Key(T::KeyDown, XK_Caps_Lock, 6000);
+  Key(T::KeyUp, XK_Caps_Lock, 6040);
+  Key(T::KeyDown, XK_Caps_Lock, 6090);
+  Key(T::KeyUp, XK_Caps_Lock, 6130);
+  EXPECT_EQ(Reports(), " p@1000 h@1250 h@1500 p@6000 p@6090");
 }
 
-TEST_F(KeyWatcherTest, PressesCloserThanTheIntervalNotifyOnce) {
+TEST_F(KeyWatcherTest, AutoRepeatIsNoPress) {
   using T = RawInput::Type;
-  struct Case {
-    std::int64_t gap;
-    int notices;
-  } cases[] = {{90, 1}, {249, 1}, {250, 2}, {310, 2}};
-  std::int64_t t = 10'000;
-  for (const Case& c : cases) {
-    notices_.clear();
-    t += 10'000;
-    Key(T::KeyDown, XK_Caps_Lock, t);
-    Key(T::KeyUp, XK_Caps_Lock, t + 20);
-    Key(T::KeyDown, XK_Caps_Lock, t + c.gap);
-    Key(T::KeyUp, XK_Caps_Lock, t + c.gap + 20);
-    EXPECT_EQ(Notices(), c.notices) << "gap " << c.gap;
-  }
+  Key(T::KeyDown, XK_Caps_Lock, 1000);
+  Key(T::KeyDown, XK_Caps_Lock, 1150);
+  Key(T::KeyDown, XK_Caps_Lock, 1200);
+  source_.Tick(1250);
+  Key(T::KeyUp, XK_Caps_Lock, 1260);
+  EXPECT_EQ(Reports(), " p@1000 h@1250");
 }
 
 TEST_F(KeyWatcherTest, OtherKeysAndARemovedWatcherNotifyNothing) {
   using T = RawInput::Type;
   Key(T::KeyDown, XK_a, 0);
   Key(T::KeyDown, XK_Shift_L, 0);
-  EXPECT_EQ(Notices(), 0);
+  EXPECT_EQ(Reports(), "");
   Key(T::KeyDown, XK_Caps_Lock, 0);
   watcher_.Remove();
-  EXPECT_EQ(Notices(), 0);  // posted before the removal, dropped
+  EXPECT_EQ(Reports(), "");  // posted before the removal, dropped
   EXPECT_TRUE(source_.listeners.empty());
 }
 

@@ -83,6 +83,24 @@ class FloatingWindowTest : public QObject {
     QCOMPARE(shell_->Toasts().back().text, std::string("双击打开主界面"));
   }
 
+  void aPressThatHasNotTravelledMovesNothingSoADoubleClickStaysADoubleClick() {
+    controls_->HideMainWindow();
+    SuspensionWindow* floating = controls_->Floating();
+    floating->move(600, 500);
+    const QPoint grip(25, 25);
+
+    // A double-click with a little jitter, short of the drag distance: nothing moves (the
+    // window manager is not asked to), and it brings the main window back.
+    test::Send(floating, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    test::Move(floating, grip + QPoint(QApplication::startDragDistance() - 1, 0));
+    test::Send(floating, QEvent::MouseButtonRelease, grip, Qt::LeftButton);
+    test::Send(floating, QEvent::MouseButtonDblClick, grip, Qt::LeftButton);
+    test::Send(floating, QEvent::MouseButtonRelease, grip, Qt::LeftButton);
+    QCOMPARE(floating->pos(), QPoint(600, 500));
+    QVERIFY(main_->isVisible());
+    QVERIFY(!floating->isVisible());
+  }
+
   void hidingTheFloatingWindowRenamesTheItemAndKeepsItHidden() {
     controls_->HideMainWindow();
     QAction* item = Item(QStringLiteral("隐藏悬浮"));

@@ -1,11 +1,12 @@
+#include "ui/match_window/match_window.h"
+
 #include <QtTest>
 
 #include "platform/fake/fake_shell.h"
-#include "ui_events.h"
-#include "ui/match_window/match_window.h"
 #include "ui/toolkit/card_list.h"
 #include "ui/toolkit/frame_bar.h"
 #include "ui/toolkit/skin.h"
+#include "ui_events.h"
 
 namespace velquo {
 
@@ -38,12 +39,13 @@ class MatchWindowTest : public QObject {
 
   void showsTheSetAsCardsAtThePointWithKeywordAndCountInTheTitle() {
     auto window = NewWindow();
-    window->ShowResults(Results("退货", {{"标题一", "内容一", ""},
-                                         {"标题二", "内容二", "[file=/a/x.png]\r\n[file=/b/y.txt]\r\n"},
-                                         {"标题三", "退货[微笑]", ""}}),
-                        QPoint(1200, 900));
+    window->ShowResults(
+        Results("退货", {{"标题一", "内容一", ""},
+                         {"标题二", "内容二", "[file=/a/x.png]\r\n[file=/b/y.txt]\r\n"},
+                         {"标题三", "退货[微笑]", ""}}),
+        QPoint(20, 30));
     QCOMPARE(window->objectName(), QStringLiteral("SoWindow"));
-    QCOMPARE(window->pos(), QPoint(1200, 900));
+    QCOMPARE(window->pos(), QPoint(20, 30));
     QCOMPARE(window->Frame()->Title(), QStringLiteral("退货 匹配结果3条"));
     CardList* list = window->List();
     QCOMPARE(list->objectName(), QStringLiteral("搜索结果"));
@@ -99,6 +101,38 @@ class MatchWindowTest : public QObject {
     QTest::keyClick(list, Qt::Key_Escape);
     QVERIFY(!window->isVisible());
     QCOMPARE(delivered_.size(), std::size_t{1});
+  }
+
+  void opensLeftOfOrAboveThePointerWhereItWouldNotFit() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint corner = screen.bottomRight() - QPoint(10, 10);
+    // One card of 60 with its margins, the bar above and the margin below.
+    constexpr int kOneRowHeight = 46 + 64 + 19;
+    const struct {
+      const char* name;
+      QPoint at;
+      QRect expected;
+    } cases[] = {
+        {"room", screen.topLeft() + QPoint(5, 5),
+         QRect(screen.topLeft() + QPoint(5, 5), QSize(320, kOneRowHeight))},
+        {"near the right edge", QPoint(corner.x(), screen.top() + 5),
+         QRect(corner.x() - 320, screen.top() + 5, 320, kOneRowHeight)},
+        {"near the bottom-right corner", corner,
+         QRect(corner.x() - 320, corner.y() - kOneRowHeight, 320, kOneRowHeight)},
+    };
+    auto window = NewWindow();
+    for (const auto& c : cases) {
+      window->ShowResults(Results("k", {{"1", "1", ""}}), c.at);
+      QVERIFY2(window->geometry() == c.expected, c.name);
+      QVERIFY2(screen.contains(window->geometry()), c.name);
+    }
+  }
+
+  void aShortWindowKeepsItsCardsScrollingInsideIt() {
+    auto window = NewWindow();
+    window->ShowResults(Results("k", {{"1", "1", ""}}), QPoint(0, 0));
+    window->resize(320, 300);
+    QCOMPARE(window->List()->geometry(), QRect(11, 46, 298, 300 - 46 - 19));
   }
 
   void aSecondSearchRefreshesRowsTitleAndPlaceInPlace() {

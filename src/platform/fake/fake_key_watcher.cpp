@@ -2,16 +2,16 @@
 
 namespace velquo {
 
-bool FakeKeyWatcher::Install(int vk, int /*intervalMs*/, Callback callback) {
+bool FakeKeyWatcher::Install(int vk, int /*heldIntervalMs*/, Callback callback) {
   vk_ = vk;
   callback_ = std::move(callback);
   return true;
 }
 
-bool FakeKeyWatcher::Notify() {
+bool FakeKeyWatcher::Notify(bool held, std::int64_t timeMs) {
   if (!callback_) return false;
   Callback callback = callback_;
-  callback(vk_);
+  callback({.vk = vk_, .held = held, .timeMs = timeMs});
   return true;
 }
 

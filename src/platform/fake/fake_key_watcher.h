@@ -1,20 +1,25 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/key_watcher.h"
 
 namespace velquo {
 
-// A key watcher whose notifications the test sends by hand.
+// A key watcher whose reports the test sends by hand.
 class FakeKeyWatcher : public KeyWatcher {
  public:
-  bool Install(int vk, int intervalMs, Callback callback) override;
+  bool Install(int vk, int heldIntervalMs, Callback callback) override;
   void Remove() override { callback_ = nullptr; }
 
   bool Installed() const { return static_cast<bool>(callback_); }
-  // One notification for the watched key; false when nothing is installed.
-  bool Notify();
+  // One report for the watched key at `timeMs`; false when nothing is installed.
+  bool Press(std::int64_t timeMs) { return Notify(false, timeMs); }
+  bool StillHeld(std::int64_t timeMs) { return Notify(true, timeMs); }
 
  private:
+  bool Notify(bool held, std::int64_t timeMs);
+
   Callback callback_;
   int vk_ = 0;
 };

@@ -62,6 +62,11 @@ std::vector<WindowId> FakeShell::OwnWindows() {
   return own;
 }
 
+std::vector<Rect> FakeShell::ScreenAreas() {
+  std::lock_guard lock(mutex_);
+  return windows_.screens;
+}
+
 WindowId FakeShell::MainWindow() {
   std::lock_guard lock(mutex_);
   return windows_.main;

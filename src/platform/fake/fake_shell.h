@@ -28,6 +28,7 @@ class FakeShell : public Shell {
   void ShowInFolder(const std::string& path) override;
   bool OpenAddress(const std::string& url) override;
   std::vector<WindowId> OwnWindows() override;
+  std::vector<Rect> ScreenAreas() override;
   WindowId MainWindow() override;
   Rect MainWindowRect() override;
   void SetMainWindowRect(const Rect& rect) override;
@@ -53,6 +54,7 @@ class FakeShell : public Shell {
     DragCard dragCard;
     WindowId match = 0;  // 0: the results window does not exist
     bool matchVisible = false;
+    std::vector<Rect> screens{{0, 0, 1920, 1080}};  // available areas
   };
 
   // Scripting.

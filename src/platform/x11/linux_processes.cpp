@@ -1,5 +1,7 @@
 #include "platform/x11/linux_processes.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -15,6 +17,10 @@ std::string LinuxProcesses::ImagePath(int pid) {
   constexpr std::string_view kDeleted = " (deleted)";
   if (path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
   return path;
+}
+
+int LinuxProcesses::OwnId() {
+  return static_cast<int>(getpid());
 }
 
 }  // namespace velquo

@@ -8,6 +8,7 @@ namespace velquo {
 class LinuxProcesses : public Processes {
  public:
   std::string ImagePath(int pid) override;
+  int OwnId() override;
 };
 
 }  // namespace velquo

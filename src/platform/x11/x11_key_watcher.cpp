@@ -8,7 +8,7 @@ X11KeyWatcher::~X11KeyWatcher() {
   Remove();
 }
 
-bool X11KeyWatcher::Install(int vk, int intervalMs, Callback callback) {
+bool X11KeyWatcher::Install(int vk, int heldIntervalMs, Callback callback) {
   unsigned long keysym = KeysymForVk(vk);
   if (keysym == 0) return false;
   Remove();
@@ -18,7 +18,7 @@ bool X11KeyWatcher::Install(int vk, int intervalMs, Callback callback) {
     current_->callback = std::move(callback);
     vk_ = vk;
     keysym_ = keysym;
-    intervalMs_ = intervalMs;
+    intervalMs_ = heldIntervalMs;
     down_ = false;
     lastNotifyMs_ = -1;
   }
@@ -39,10 +39,10 @@ void X11KeyWatcher::Remove() {
   source_.Remove(this);
 }
 
-void X11KeyWatcher::Notify(std::int64_t nowMs) {
+void X11KeyWatcher::Notify(bool held, std::int64_t nowMs) {
   lastNotifyMs_ = nowMs;
-  ui_.Post([installation = current_, vk = vk_] {
-    if (installation->live) installation->callback(vk);
+  ui_.Post([installation = current_, notice = KeyNotice{vk_, held, nowMs}] {
+    if (installation->live) installation->callback(notice);
   });
 }
 
@@ -51,9 +51,9 @@ void X11KeyWatcher::OnInput(const RawInput& input) {
   if (!current_ || input.detail != keysym_) return;
   if (input.type == RawInput::Type::KeyUp) {
     down_ = false;
-  } else if (input.type == RawInput::Type::KeyDown) {
+  } else if (input.type == RawInput::Type::KeyDown && !down_) {
     down_ = true;
-    if (lastNotifyMs_ < 0 || input.timeMs - lastNotifyMs_ >= intervalMs_) Notify(input.timeMs);
+    Notify(false, input.timeMs);
   }
 }
 
@@ -64,7 +64,7 @@ std::int64_t X11KeyWatcher::NextDeadline() {
 
 void X11KeyWatcher::OnDeadline(std::int64_t nowMs) {
   std::lock_guard lock(mutex_);
-  if (current_ && down_ && nowMs - lastNotifyMs_ >= intervalMs_) Notify(nowMs);
+  if (current_ && down_ && nowMs - lastNotifyMs_ >= intervalMs_) Notify(true, nowMs);
 }
 
 }  // namespace velquo

@@ -11,15 +11,15 @@
 
 namespace velquo {
 
-// Follows one key through the desktop's key events: a press notifies at once when the
-// interval since the last notification has passed, and a key held down notifies again after
-// every further interval until it is released.
+// Follows one key through the desktop's key events: every down edge is reported at once, and a
+// key held down again after every interval until it is released. A down event while the key
+// is already down is the server's auto-repeat and reports nothing.
 class X11KeyWatcher : public KeyWatcher, private InputListener {
  public:
   X11KeyWatcher(InputSource& source, UiThread& ui) : source_(source), ui_(ui) {}
   ~X11KeyWatcher() override;
 
-  bool Install(int vk, int intervalMs, Callback callback) override;
+  bool Install(int vk, int heldIntervalMs, Callback callback) override;
   void Remove() override;
 
  private:
@@ -31,7 +31,7 @@ class X11KeyWatcher : public KeyWatcher, private InputListener {
   void OnInput(const RawInput& input) override;
   std::int64_t NextDeadline() override;
   void OnDeadline(std::int64_t nowMs) override;
-  void Notify(std::int64_t nowMs);  // with mutex_ held
+  void Notify(bool held, std::int64_t nowMs);  // with mutex_ held
 
   InputSource& source_;
   UiThread& ui_;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include "ui/floating_window/suspension_window.h"
 #include "ui/floating_window/tray_icon.h"
@@ -50,6 +51,9 @@ void FloatingControls::HideMainWindow() {
 
 void FloatingControls::ShowMainWindow() {
   if (!mainWindow_) return;
+  // Where it was: a window mapped again without a position of its own is placed anew by the
+  // window manager, and one the agent moved through the window manager has none.
+  if (QWindow* handle = mainWindow_->windowHandle()) handle->setPosition(mainWindow_->pos());
   mainWindow_->show();
   mainWindow_->raise();
   mainWindow_->activateWindow();

@@ -1,5 +1,6 @@
 #include "ui/floating_window/suspension_window.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -60,17 +61,27 @@ void SuspensionWindow::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (event->button() != Qt::LeftButton) return;
-  // The window manager moves it where it can; elsewhere (offscreen) it follows the pointer.
-  if (windowHandle() && windowHandle()->startSystemMove()) return;
-  dragging_ = true;
-  grabOffset_ = event->globalPosition().toPoint() - pos();
+  // Nothing moves yet: a window-manager move started here would take the pointer, and the
+  // second click of a double-click would never reach us.
+  pressed_ = true;
+  pressPoint_ = event->globalPosition().toPoint();
 }
 
 void SuspensionWindow::mouseMoveEvent(QMouseEvent* event) {
-  if (dragging_) move(event->globalPosition().toPoint() - grabOffset_);
+  const QPoint at = event->globalPosition().toPoint();
+  if (pressed_ && !dragging_ &&
+      (at - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+    pressed_ = false;
+    // The window manager moves it where it can; elsewhere (offscreen) it follows the pointer.
+    if (windowHandle() && windowHandle()->startSystemMove()) return;
+    dragging_ = true;
+    grabOffset_ = pressPoint_ - pos();
+  }
+  if (dragging_) move(at - grabOffset_);
 }
 
 void SuspensionWindow::mouseReleaseEvent(QMouseEvent*) {
+  pressed_ = false;
   dragging_ = false;
 }
 

@@ -43,7 +43,9 @@ class SuspensionWindow : public QWidget {
   Shell& shell_;
   QPoint remembered_;
   bool hovered_ = false;
-  bool dragging_ = false;
+  bool pressed_ = false;  // the left button is down and the window has not moved yet
+  QPoint pressPoint_;
+  bool dragging_ = false;  // following the pointer ourselves
   QPoint grabOffset_;
 };
 

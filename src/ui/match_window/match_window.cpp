@@ -4,11 +4,13 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "aids/window_placement.h"
 #include "content/markup.h"
 #include "platform/shell.h"
 #include "ui/toolkit/card_list.h"
 #include "ui/toolkit/frame_bar.h"
 #include "ui/toolkit/phrase_card.h"
+#include "ui/toolkit/screen_pixels.h"
 #include "ui/toolkit/skin.h"
 
 namespace velquo {
@@ -18,7 +20,7 @@ namespace {
 constexpr int kBarHeight = 40;
 // The list's largest size; the window keeps this margin below it.
 const QRect kListRect(11, 46, 298, 360);
-constexpr int kBottomMargin = MatchWindow::kHeight - 46 - 360;
+constexpr int kListBottomMargin = MatchWindow::kHeight - 46 - 360;
 
 }  // namespace
 
@@ -74,12 +76,21 @@ void MatchWindow::ShowResults(std::shared_ptr<const MatchResultSet> results, QPo
                           QString::number(results_->Count()) + QStringLiteral("条");
   Frame()->SetTitle(caption);
   setWindowTitle(caption);
-  move(at);
+  const Point pointer{at.x(), at.y()};
+  const Rect area = AreaHolding(screen_pixels::AvailableLogicalAreas(), pointer);
+  const Rect placed = PlaceAtPointer(pointer, kWidth, height(), area);
+  setGeometry(placed.left, placed.top, placed.Width(), placed.Height());
   show();
   raise();
   // The keys choose among the results; a delivery activates the chat window again.
   activateWindow();
   list_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void MatchWindow::resizeEvent(QResizeEvent* event) {
+  SkinnedWindow::resizeEvent(event);
+  if (list_)
+    list_->resize(kListRect.width(), std::max(0, height() - kListRect.top() - kListBottomMargin));
 }
 
 void MatchWindow::Fill() {
@@ -98,7 +109,7 @@ void MatchWindow::Fill() {
   const int listHeight = std::min(list_->ContentHeight(), kListRect.height());
   list_->setGeometry(kListRect.x(), kListRect.y(), kListRect.width(), listHeight);
   list_->verticalScrollBar()->setValue(0);
-  resize(kWidth, kListRect.y() + listHeight + kBottomMargin);
+  resize(kWidth, kListRect.y() + listHeight + kListBottomMargin);
 }
 
 }  // namespace velquo

@@ -28,14 +28,17 @@ class MatchWindow : public SkinnedWindow {
 
   MatchWindow(Shell& shell, IconCache* icons, const Palette& palette, Deliver deliver);
 
-  // Refills the cards from `results`, sets the title and shows the window with its top-left
-  // corner at `at`, the keyboard on its first card.
+  // Refills the cards from `results`, sets the title and shows the window at the pointer `at`,
+  // as tall as its cards need: below and right of it where it fits, else to its left or above
+  // it, on the pointer's screen and never taller than it (the cards scroll). The keyboard starts
+  // on the first card.
   void ShowResults(std::shared_ptr<const MatchResultSet> results, QPoint at);
 
   CardList* List() const { return list_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Fill();

@@ -28,6 +28,7 @@ class FileChoiceShell : public Shell {
   void ShowInFolder(const std::string& path) override { shell_.ShowInFolder(path); }
   bool OpenAddress(const std::string& url) override { return shell_.OpenAddress(url); }
   std::vector<WindowId> OwnWindows() override { return shell_.OwnWindows(); }
+  std::vector<Rect> ScreenAreas() override { return shell_.ScreenAreas(); }
   WindowId MainWindow() override { return shell_.MainWindow(); }
   Rect MainWindowRect() override { return shell_.MainWindowRect(); }
   void SetMainWindowRect(const Rect& rect) override { shell_.SetMainWindowRect(rect); }
