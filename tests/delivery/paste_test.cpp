@@ -26,9 +26,9 @@ class TestClipboard : public FakeClipboard {
     if (refuseChatFormats && !content.formats.empty()) return false;
     return FakeClipboard::Set(content);
   }
-  bool WaitUntilFetched(std::chrono::milliseconds timeout) override {
+  bool WaitForFetch(std::uint64_t since, std::chrono::milliseconds timeout) override {
     if (whileWaitingForFetch) whileWaitingForFetch();
-    return FakeClipboard::WaitUntilFetched(timeout);
+    return FakeClipboard::WaitForFetch(since, timeout);
   }
   std::atomic<bool> refuseChatFormats{false};
   std::function<void()> whileWaitingForFetch;  // set before a delivery starts
