@@ -164,8 +164,9 @@ std::optional<PasteDelivery::Session> PasteDelivery::Prepare(const PhraseToDeliv
                                                              const TargetRecord& target) {
   Session session;
   session.target = target;
-  session.plan = PlanPaste(ChooseProfile(target.className, target.fileName), target.className,
-                           phrase.text, FilesOf(phrase));
+  const PasteProfile profile =
+      ChooseProfile(target.className, target.fileName, p_.targets.ProfileOf(target.fileName));
+  session.plan = PlanPaste(profile, target.className, phrase.text, FilesOf(phrase));
   session.saved = p_.clipboard.Snapshot();
   if (Offer(session, session.plan.steps.front())) return session;
   // Ctrl+V now would paste whatever the clipboard held before.

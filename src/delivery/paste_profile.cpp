@@ -111,10 +111,31 @@ void AddRichStep(PastePlan& plan, const std::string& text, const Attachments& fi
 
 }  // namespace
 
-PasteProfile ChooseProfile(std::string_view windowClass, std::string_view fileName) {
+std::string_view ProfileName(PasteProfile profile) {
+  switch (profile) {
+    case PasteProfile::kChat: return "chat";
+    case PasteProfile::kBrowser: return kChoosableProfiles[0];
+    case PasteProfile::kGtkChat: return kChoosableProfiles[1];
+    case PasteProfile::kMail: return kChoosableProfiles[2];
+    case PasteProfile::kPlain: return kChoosableProfiles[3];
+  }
+  return {};
+}
+
+std::optional<PasteProfile> ProfileNamed(std::string_view name) {
+  for (PasteProfile profile : {PasteProfile::kBrowser, PasteProfile::kGtkChat, PasteProfile::kMail,
+                               PasteProfile::kPlain}) {
+    if (ProfileName(profile) == name) return profile;
+  }
+  return std::nullopt;
+}
+
+PasteProfile ChooseProfile(std::string_view windowClass, std::string_view appName,
+                           std::string_view chosen) {
   if (!KindOf(windowClass).empty()) return PasteProfile::kChat;
+  if (auto byAgent = ProfileNamed(chosen)) return *byAgent;
   if (auto byClass = Find(kByClass, windowClass)) return *byClass;
-  if (auto byName = Find(kByFileName, fileName)) return *byName;
+  if (auto byName = Find(kByFileName, appName)) return *byName;
   return PasteProfile::kPlain;
 }
 

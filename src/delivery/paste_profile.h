@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,17 @@ enum class PasteProfile {
   kPlain,    // text alone (or the files, for a phrase without text)
 };
 
-// The profile for a window of class `windowClass` whose program file is `fileName`: the chat
-// clients by class, then the known programs by class, then by file name; plain for the rest.
-PasteProfile ChooseProfile(std::string_view windowClass, std::string_view fileName);
+// The names the application list stores for the profiles an agent may choose (every one but
+// the chat clients', which their window class decides).
+inline constexpr std::string_view kChoosableProfiles[] = {"browser", "gtk-chat", "mail", "plain"};
+std::string_view ProfileName(PasteProfile profile);
+std::optional<PasteProfile> ProfileNamed(std::string_view name);
+
+// The profile for a window of class `windowClass` whose application is listed as `appName`:
+// the chat clients by class; then the profile the agent chose for the application (`chosen`,
+// a stored name); then the known programs by class, then by name; plain for the rest.
+PasteProfile ChooseProfile(std::string_view windowClass, std::string_view appName,
+                           std::string_view chosen = {});
 
 struct PasteStep {
   ClipboardContent offer;

@@ -97,6 +97,7 @@ class PhraseStore {
   int AddTargetApp(std::string_view name, std::string_view path, std::string_view cmd);
   bool SetTargetAppCmd(int id, std::string_view cmd);
   bool SetTargetAppFollow(int id, bool follow);
+  bool SetTargetAppProfile(int id, std::string_view profile);
   bool DeleteTargetApp(int id);
 
   // Empties `class` and `huashu` (not `applist`) and compacts the file.

@@ -359,6 +359,95 @@ TEST_F(PasteTest, ASecondDeliveryWaitsForTheFirstInsteadOfInterleavingItsKeys) {
                   kEnter}));
 }
 
+// What had happened when the target fetched each offer (once, when delivery first waited).
+struct FetchLog {
+  std::vector<std::size_t> keys;    // input events sent
+  std::vector<std::size_t> offers;  // clipboard changes seen
+};
+
+TEST_F(PasteTest, AGtkChatClientGetsTheTextThenEachFileSentWithEnterEachAfterItsFetch) {
+  processes_.SetImagePath(400, "/usr/bin/python3.11");
+  const WindowId gajim =
+      windows_.Add({.className = "Gajim", .pid = 400, .rect = {800, 600, 1200, 1000}});
+  store_.AddTargetApp("Gajim", "/usr/bin/python3.11", "回车键");
+  ASSERT_TRUE(targets_.RecordLastClicked(gajim));
+  std::vector<ClipboardContent> offers;
+  clipboard_.WatchChanges([&] { offers.push_back(clipboard_.Content()); });
+  FetchLog fetched;
+  clipboard_.whileWaitingForFetch = [&] {
+    if (clipboard_.FetchCount() > 0) return;
+    fetched.keys.push_back(input_.Events().size());
+    fetched.offers.push_back(offers.size());
+    clipboard_.MarkFetched();
+  };
+
+  delivery_.DeliverFromList({"好[微笑]", "[file=/tmp/a.png]\r\n[file=/tmp/b.pdf]\r\n"});
+  Finish();
+
+  // Text, its post-action; each file, Enter to send it: every key and every next offer only
+  // once the offer before was fetched.
+  EXPECT_EQ(input_.Events(), Join({kCtrlV, kEnter, kCtrlV, kEnter, kCtrlV, kEnter}));
+  EXPECT_EQ(fetched.keys, (std::vector<std::size_t>{4, 10, 16}));
+  EXPECT_EQ(fetched.offers, (std::vector<std::size_t>{1, 2, 3}));
+  ASSERT_EQ(offers.size(), 3u);
+  EXPECT_EQ(offers[0].text, "好🙂");
+  EXPECT_EQ(offers[1].files, std::vector<std::string>{"/tmp/a.png"});
+  EXPECT_EQ(offers[2].files, std::vector<std::string>{"/tmp/b.pdf"});
+}
+
+TEST_F(PasteTest, TheKeyWaitsUntilTheTargetStopsAskingForOurFormats) {
+  store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "回车键");
+  ASSERT_TRUE(targets_.RecordLastClicked(wechat_));
+  // The target asks for a second format after its first; the Enter may only follow that.
+  int waits = 0;
+  std::vector<InputEvent> beforeSecond;
+  clipboard_.whileWaitingForFetch = [&] {
+    if (++waits <= 2) {
+      if (waits == 2) beforeSecond = input_.Events();
+      clipboard_.MarkFetched();
+    }
+  };
+  delivery_.DeliverFromList({"你好", ""});
+  Finish();
+  EXPECT_EQ(beforeSecond, kCtrlV);
+  EXPECT_EQ(input_.Events(), Join({kCtrlV, kEnter}));
+  EXPECT_EQ(waits, 3);  // the third wait found the target quiet
+}
+
+TEST_F(PasteTest, TheClipboardGetsBackWhatItHeldUnlessTheAgentCopiedMeanwhile) {
+  store_.AddTargetApp("gedit", "/usr/bin/gedit", "回车键");
+  ASSERT_TRUE(targets_.RecordLastClicked(editor_));
+  ClipboardContent before;
+  before.text = "the agent's";
+  before.formats = {{"image/png", "PNG"}, {"text/html", "<b>x</b>"}};
+  ASSERT_TRUE(clipboard_.Set(before));
+  std::vector<std::size_t> keysAtChange;
+  clipboard_.WatchChanges([&] { keysAtChange.push_back(input_.Events().size()); });
+  clipboard_.whileWaitingForFetch = [&] {
+    if (clipboard_.FetchCount() == 0) clipboard_.MarkFetched();
+  };
+
+  delivery_.DeliverFromList({"你好", ""});
+  Finish();
+  // Given back after the paste and its post-action, every format of it.
+  EXPECT_EQ(input_.Events(), Join({kCtrlV, kEnter}));
+  EXPECT_EQ(keysAtChange, (std::vector<std::size_t>{0, 6}));
+  EXPECT_EQ(clipboard_.Content().text, before.text);
+  EXPECT_EQ(clipboard_.Content().formats, before.formats);
+
+  // The agent copies something while the target fetches: that stays.
+  ClipboardContent copied;
+  copied.text = "copied meanwhile";
+  clipboard_.whileWaitingForFetch = [&] {
+    if (clipboard_.FetchCount() > 0) return;
+    clipboard_.Set(copied);
+    clipboard_.MarkFetched();
+  };
+  delivery_.DeliverFromList({"你好", ""});
+  Finish();
+  EXPECT_EQ(clipboard_.Content().text, "copied meanwhile");
+}
+
 TEST_F(PasteTest, NothingIsPastedWhenTheClipboardOrTheTargetIsNotThere) {
   ASSERT_TRUE(targets_.RecordLastClicked(wechat_));
   clipboard_.FailSets(true);

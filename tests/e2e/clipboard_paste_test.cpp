@@ -77,7 +77,7 @@ TEST_F(ClipboardPasteTest, AWeChatPayloadSetFromAWorkerArrivesByteForByte) {
         {.text = text, .files = {}, .formats = {{"WeChat_RichEdit_Format", payload}}});
     EXPECT_TRUE(set);
     PressCtrlV();
-    return clipboard_.WaitUntilFetched(10s);
+    return clipboard_.WaitForFetch(0, 10s);
   });
   EXPECT_TRUE(fetched);
 
@@ -117,7 +117,7 @@ TEST_F(ClipboardPasteTest, OurOwnReadsAreNoFetch) {
   EXPECT_TRUE(clipboard_.HasFormat("QQ_Unicode_RichEdit_Format"));
   EXPECT_FALSE(clipboard_.HasFormat("WeChat_RichEdit_Format"));
   EXPECT_EQ(OnWorker([&] { return clipboard_.Text(); }), "mine");
-  EXPECT_FALSE(OnWorker([&] { return clipboard_.WaitUntilFetched(300ms); }));
+  EXPECT_FALSE(OnWorker([&] { return clipboard_.WaitForFetch(0, 300ms); }));
 }
 
 TEST_F(ClipboardPasteTest, AnotherApplicationsCopyIsSeenAndRead) {

@@ -126,7 +126,7 @@ bool QtClipboard::Set(const ClipboardContent& content) {
 }
 
 template <typename F>
-auto QtClipboard::ReadOwn(F read) -> decltype(read()) {
+auto QtClipboard::ReadOwn(F read) {
   return RunOnUi([&] {
     {
       std::lock_guard lock(fetch_->mutex);
