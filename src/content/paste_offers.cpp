@@ -92,17 +92,30 @@ std::string PhraseHtml(std::string_view text, const std::vector<Picture>& pictur
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     switch (c) {
-      case '&': html += "&amp;"; break;
-      case '<': html += "&lt;"; break;
-      case '>': html += "&gt;"; break;
-      case '"': html += "&quot;"; break;
-      case '\'': html += "&#39;"; break;
+      case '&':
+        html += "&amp;";
+        break;
+      case '<':
+        html += "&lt;";
+        break;
+      case '>':
+        html += "&gt;";
+        break;
+      case '"':
+        html += "&quot;";
+        break;
+      case '\'':
+        html += "&#39;";
+        break;
       case '\r':
         if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
         html += "<br>";
         break;
-      case '\n': html += "<br>"; break;
-      default: html += c;
+      case '\n':
+        html += "<br>";
+        break;
+      default:
+        html += c;
     }
   }
   for (const Picture& picture : pictures) html += "<img src=\"" + DataUrl(picture) + "\">";

@@ -57,8 +57,7 @@ bool WaitForWholeFetch(Clipboard& clipboard, std::chrono::milliseconds bound,
 
 bool PasteDelivery::PrepareClipboard(std::string_view text, std::string_view files,
                                      std::string_view targetClass) {
-  const PastePlan plan =
-      PlanPaste(ChooseProfile(targetClass, ""), targetClass, text, files);
+  const PastePlan plan = PlanPaste(ChooseProfile(targetClass, ""), targetClass, text, files);
   const PasteStep& first = plan.steps.front();
   return p_.clipboard.Set(first.offer) || (first.fallback && p_.clipboard.Set(*first.fallback));
 }
@@ -182,8 +181,8 @@ bool PasteDelivery::Offer(Session& session, const PasteStep& step) {
   return true;
 }
 
-std::optional<PasteDelivery::Session> PasteDelivery::PasteByKeyboard(
-    const PhraseToDeliver& phrase, const TargetRecord& target) {
+std::optional<PasteDelivery::Session> PasteDelivery::PasteByKeyboard(const PhraseToDeliver& phrase,
+                                                                     const TargetRecord& target) {
   if (!p_.targets.Activate(target.window)) {
     // Keys now would go to whatever window has the focus.
     p_.shell.ShowToast(notice::kError, kTargetGone);

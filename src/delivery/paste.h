@@ -89,8 +89,7 @@ class PasteDelivery {
   bool Offer(Session& session, const PasteStep& step);
   // Focuses the target and pastes the first step there; nothing (with a notice) when nothing
   // was pasted.
-  std::optional<Session> PasteByKeyboard(const PhraseToDeliver& phrase,
-                                         const TargetRecord& target);
+  std::optional<Session> PasteByKeyboard(const PhraseToDeliver& phrase, const TargetRecord& target);
   // After the first Ctrl+V: every step's keys and the later steps, then the registration
   // offer when `offer` and the application is not listed, then the clipboard given back.
   void Complete(Session& session, bool offer);

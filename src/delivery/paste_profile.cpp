@@ -105,19 +105,24 @@ void AddRichStep(PastePlan& plan, const std::string& text, const Attachments& fi
   ClipboardContent offer;
   if (!text.empty()) offer.text = text;
   offer.html = PhraseHtml(text, files.pictures);
-  plan.steps.push_back({.offer = std::move(offer), .fallback = {}, .postAction = true,
-                        .keyAfter = {}});
+  plan.steps.push_back(
+      {.offer = std::move(offer), .fallback = {}, .postAction = true, .keyAfter = {}});
 }
 
 }  // namespace
 
 std::string_view ProfileName(PasteProfile profile) {
   switch (profile) {
-    case PasteProfile::kChat: return "chat";
-    case PasteProfile::kBrowser: return kChoosableProfiles[0];
-    case PasteProfile::kGtkChat: return kChoosableProfiles[1];
-    case PasteProfile::kMail: return kChoosableProfiles[2];
-    case PasteProfile::kPlain: return kChoosableProfiles[3];
+    case PasteProfile::kChat:
+      return "chat";
+    case PasteProfile::kBrowser:
+      return kChoosableProfiles[0];
+    case PasteProfile::kGtkChat:
+      return kChoosableProfiles[1];
+    case PasteProfile::kMail:
+      return kChoosableProfiles[2];
+    case PasteProfile::kPlain:
+      return kChoosableProfiles[3];
   }
   return {};
 }
@@ -150,22 +155,28 @@ PastePlan PlanPaste(PasteProfile profile, std::string_view windowClass, std::str
       offer.formats.emplace_back(ChatFormatName(kind),
                                  BuildChatXml(kind, std::string(text) + std::string(files)));
       // Without the chat format the text still arrives; the attachments do not.
-      plan.steps.push_back({.offer = std::move(offer), .fallback = TextOffer(std::string(text)),
-                            .postAction = true, .keyAfter = {}});
+      plan.steps.push_back({.offer = std::move(offer),
+                            .fallback = TextOffer(std::string(text)),
+                            .postAction = true,
+                            .keyAfter = {}});
       break;
     }
     case PasteProfile::kPlain:
-      plan.steps.push_back({.offer = text.empty() ? FilesOffer(ParseFileColumn(files))
-                                                  : TextOffer(unicode),
-                            .fallback = {}, .postAction = true, .keyAfter = {}});
+      plan.steps.push_back(
+          {.offer = text.empty() ? FilesOffer(ParseFileColumn(files)) : TextOffer(unicode),
+           .fallback = {},
+           .postAction = true,
+           .keyAfter = {}});
       break;
     case PasteProfile::kBrowser: {
       const Attachments sorted = Sort(files, plan);
       AddRichStep(plan, unicode, sorted);
       // The page receives them as files of its paste event, for its own upload.
       if (!sorted.others.empty()) {
-        plan.steps.push_back({.offer = FilesOffer(sorted.others), .fallback = {},
-                              .postAction = plan.steps.empty(), .keyAfter = {}});
+        plan.steps.push_back({.offer = FilesOffer(sorted.others),
+                              .fallback = {},
+                              .postAction = plan.steps.empty(),
+                              .keyAfter = {}});
       }
       break;
     }
@@ -182,8 +193,10 @@ PastePlan PlanPaste(PasteProfile profile, std::string_view windowClass, std::str
       }
       // Each file opens the client's send-files page, which Enter confirms.
       for (const std::string& path : ParseFileColumn(files)) {
-        plan.steps.push_back({.offer = FilesOffer({path}), .fallback = {},
-                              .postAction = false, .keyAfter = "回车键"});
+        plan.steps.push_back({.offer = FilesOffer({path}),
+                              .fallback = {},
+                              .postAction = false,
+                              .keyAfter = "回车键"});
       }
       break;
     }
@@ -206,7 +219,8 @@ std::string LeftOverNotice(const PastePlan& plan) {
     return list;
   };
   std::string notice;
-  if (!plan.notPasted.empty()) notice += "此应用不能粘贴这些文件，请作为附件添加：" + names(plan.notPasted);
+  if (!plan.notPasted.empty())
+    notice += "此应用不能粘贴这些文件，请作为附件添加：" + names(plan.notPasted);
   if (!plan.unreadable.empty()) {
     if (!notice.empty()) notice += "\r\n";
     notice += "这些图片读取失败，未粘贴：" + names(plan.unreadable);

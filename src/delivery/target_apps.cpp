@@ -20,8 +20,8 @@ constexpr std::size_t kMaxClassName = 259;
 bool IsSharedRuntime(std::string_view fileName, std::string_view className) {
   static constexpr std::string_view kPrefixes[] = {"python", "java", "node", "electron", "gjs",
                                                    "perl",   "ruby", "mono", "qemu"};
-  static constexpr std::string_view kBrowsers[] = {"chromium", "chrome", "google-chrome",
-                                                   "msedge", "brave"};
+  static constexpr std::string_view kBrowsers[] = {"chromium", "chrome", "google-chrome", "msedge",
+                                                   "brave"};
   for (std::string_view prefix : kPrefixes) {
     // "python3.11", "java", "nodejs", "electron25"; not "javascript-editor" or "nodepad".
     if (StartsWithNoCase(fileName, prefix) &&
@@ -30,8 +30,9 @@ bool IsSharedRuntime(std::string_view fileName, std::string_view className) {
     }
   }
   // A browser's web-app window has a class of its own ("crx_…").
-  return className.starts_with("crx_") &&
-         std::ranges::any_of(kBrowsers, [&](std::string_view b) { return EqualsNoCase(b, fileName); });
+  return className.starts_with("crx_") && std::ranges::any_of(kBrowsers, [&](std::string_view b) {
+           return EqualsNoCase(b, fileName);
+         });
 }
 
 }  // namespace

@@ -221,12 +221,11 @@ bool PhraseStore::LoadPhrasesLocked(int classId, std::string* error) {
 bool PhraseStore::LoadTargetAppsLocked(std::string* error) {
   std::vector<TargetApp> rows;
   std::string failure;
-  const bool ok = ReadAll(sql_.Query("select * from applist"), rows, failure,
-                          [](const ResultCursor& c) -> TargetApp {
-                            return {c.IntColumn("id"),         c.TextColumn("name"),
-                                    c.TextColumn("path"),      c.TextColumn("cmd"),
-                                    c.TextColumn("follow"),    c.TextColumn("profile")};
-                          });
+  const bool ok = ReadAll(
+      sql_.Query("select * from applist"), rows, failure, [](const ResultCursor& c) -> TargetApp {
+        return {c.IntColumn("id"),   c.TextColumn("name"),   c.TextColumn("path"),
+                c.TextColumn("cmd"), c.TextColumn("follow"), c.TextColumn("profile")};
+      });
   {
     std::lock_guard lock(cacheMutex_);
     cache_.targetApps = std::move(rows);

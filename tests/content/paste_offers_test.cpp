@@ -32,12 +32,8 @@ TEST(PasteOffersTest, Base64PadsTheLastGroup) {
     std::string_view bytes;
     std::string_view want;
   } cases[] = {
-      {"", ""},
-      {"f", "Zg=="},
-      {"fo", "Zm8="},
-      {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="},
-      {std::string_view("\xff\x00\xfe", 3), "/wD+"},
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string_view("\xff\x00\xfe", 3), "/wD+"},
   };
   for (const Case& c : cases) EXPECT_EQ(Base64(c.bytes), c.want) << c.want;
 }
@@ -45,8 +41,9 @@ TEST(PasteOffersTest, Base64PadsTheLastGroup) {
 TEST(PasteOffersTest, HtmlEscapesTheTextKeepsItsLinesAndPutsPicturesInline) {
   EXPECT_EQ(PhraseHtml("<b>Tom & \"Jerry\"</b> it's\r\nline two\nthree\r", {}),
             "&lt;b&gt;Tom &amp; &quot;Jerry&quot;&lt;/b&gt; it&#39;s<br>line two<br>three<br>");
-  EXPECT_EQ(PhraseHtml("看图", {{"image/png", "PNG"}, {"image/jpeg", "\xff\xd8"}}),
-            "看图<img src=\"data:image/png;base64,UE5H\"><img src=\"data:image/jpeg;base64,/9g=\">");
+  EXPECT_EQ(
+      PhraseHtml("看图", {{"image/png", "PNG"}, {"image/jpeg", "\xff\xd8"}}),
+      "看图<img src=\"data:image/png;base64,UE5H\"><img src=\"data:image/jpeg;base64,/9g=\">");
 }
 
 TEST(PasteOffersTest, PicturesAreKnownByTheirExtensionInAnyCase) {

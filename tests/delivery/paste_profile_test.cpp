@@ -86,7 +86,8 @@ class PastePlanTest : public ::testing::Test {
   std::string files_;
   const std::string text_ = "您好[微笑]，<附件>请查收";
   const std::string unicode_ = "您好🙂，<附件>请查收";
-  const std::string html_ = "您好🙂，&lt;附件&gt;请查收<img src=\"data:image/png;base64,UE5H\">";
+  const std::string html_ =
+      "您好🙂，&lt;附件&gt;请查收<img src=\"data:image/png;base64,UE5H\">";
 };
 
 TEST_F(PastePlanTest, EachProfileHasItsSteps) {
@@ -113,7 +114,9 @@ TEST_F(PastePlanTest, EachProfileHasItsSteps) {
       {"gtk chat",
        PasteProfile::kGtkChat,
        "Gajim",
-       {{Text(unicode_), true, ""}, {Files({png_}), false, "回车键"}, {Files({pdf_}), false, "回车键"}},
+       {{Text(unicode_), true, ""},
+        {Files({png_}), false, "回车键"},
+        {Files({pdf_}), false, "回车键"}},
        {}},
       {"mail", PasteProfile::kMail, "thunderbird", {{Rich(unicode_, html_), true, ""}}, {pdf_}},
       {"plain", PasteProfile::kPlain, "Mousepad", {{Text(unicode_), true, ""}}, {}},
@@ -141,8 +144,9 @@ TEST_F(PastePlanTest, WhatCannotBePastedIsNamedForTheAgent) {
   EXPECT_EQ(plan.steps[0].offer.text, std::nullopt);
   EXPECT_EQ(plan.steps[0].offer.html, "<img src=\"data:image/png;base64,UE5H\">");
   EXPECT_EQ(plan.unreadable, std::vector<std::string>{gone});
-  EXPECT_EQ(LeftOverNotice(plan),
-            "此应用不能粘贴这些文件，请作为附件添加：offer.pdf\r\n这些图片读取失败，未粘贴：gone.jpg");
+  EXPECT_EQ(
+      LeftOverNotice(plan),
+      "此应用不能粘贴这些文件，请作为附件添加：offer.pdf\r\n这些图片读取失败，未粘贴：gone.jpg");
   EXPECT_EQ(LeftOverNotice(PlanPaste(PasteProfile::kBrowser, "Chromium", "hi", files_)), "");
 }
 

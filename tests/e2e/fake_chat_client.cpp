@@ -7,6 +7,7 @@
 // With --gtk-paste it pastes the way GTK chat clients do, and sends with Enter:
 //   ask <target> <hex bytes | refused>  (each clipboard target it asked for, in order)
 //   send <hex text>                     (the input box's text when Enter was pressed)
+#include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
@@ -23,7 +24,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
-#include <qguiapplication_platform.h>
 #include <cstdlib>
 #include <deque>
 
@@ -55,8 +55,9 @@ class GtkLikePaste : public QAbstractNativeEventFilter {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     c_ = x11->connection();
     window_ = static_cast<xcb_window_t>(box_->window()->winId());
-    pending_ = {"text/uri-list",           "image/png", "image/jpeg",
-                "GTK_TEXT_BUFFER_CONTENTS", "TARGETS",   "text/plain;charset=utf-8",
+    pending_ = {"text/uri-list", "image/png",
+                "image/jpeg",    "GTK_TEXT_BUFFER_CONTENTS",
+                "TARGETS",       "text/plain;charset=utf-8",
                 "UTF8_STRING"};
     Ask();
   }
@@ -96,8 +97,8 @@ class GtkLikePaste : public QAbstractNativeEventFilter {
   void Ask() {
     if (pending_.empty()) return;
     property_ = Atom(c_, "FAKE_CHAT_PASTE");
-    xcb_convert_selection(c_, window_, Atom(c_, "CLIPBOARD"), Atom(c_, pending_.front()),
-                          property_, XCB_CURRENT_TIME);
+    xcb_convert_selection(c_, window_, Atom(c_, "CLIPBOARD"), Atom(c_, pending_.front()), property_,
+                          XCB_CURRENT_TIME);
     xcb_flush(c_);
   }
 

@@ -17,9 +17,8 @@ using RichPasteE2eTest = VelquoDeskTest;
 TEST_F(RichPasteE2eTest, TheEnterAfterAPasteNeverOvertakesAGtkClientsReadOfTheText) {
   ASSERT_TRUE(MakeLibrary({{"您好[微笑]，附件请查收", ""}}, {{app_, "回车键"}}));
   ASSERT_TRUE(StartVelquo());
-  ChatClient chat({.windowClass = "Gajim",
-                   .geometry = {420, 150, 1020, 600},
-                   .extra = {"--gtk-paste"}});
+  ChatClient chat(
+      {.windowClass = "Gajim", .geometry = {420, 150, 1020, 600}, .extra = {"--gtk-paste"}});
   ASSERT_TRUE(chat.WaitReady());
   // Each round is one chance for the Enter to arrive before the text.
   constexpr std::size_t kRounds = 6;
@@ -27,7 +26,8 @@ TEST_F(RichPasteE2eTest, TheEnterAfterAPasteNeverOvertakesAGtkClientsReadOfTheTe
     ASSERT_TRUE(Drag(OnCard(0, 40), InputBoxOf(chat)));
     ASSERT_TRUE(WaitUntil([&] { return chat.Lines("send").size() >= round; }, 20s));
     const auto send = chat.Lines("send")[round - 1];
-    EXPECT_EQ(send.size() > 1 ? send[1] : "", Hex("您好🙂，附件请查收")) << "round " << round;
+    EXPECT_EQ(send.size() > 1 ? send[1] : "", Hex("您好🙂，附件请查收"))
+        << "round " << round;
   }
   // What we never offered was refused, not answered empty.
   int blind = 0;

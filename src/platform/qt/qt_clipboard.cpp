@@ -1,11 +1,12 @@
 #include "platform/qt/qt_clipboard.h"
 
+#include <qguiapplication_platform.h>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QThread>
 #include <QUrl>
-#include <qguiapplication_platform.h>
 
 #include "platform/x11/xcb_round_trip.h"
 
@@ -161,8 +162,8 @@ ClipboardContent QtClipboard::Snapshot() {
     for (const QString& format : data->formats()) {
       // Qt's own stand-ins for image targets and the selection protocol's own targets are no
       // content of their own.
-      static const QStringList kNotContent = {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS",
-                                              "DELETE", "INCR"};
+      static const QStringList kNotContent = {"TARGETS",      "MULTIPLE", "TIMESTAMP",
+                                              "SAVE_TARGETS", "DELETE",   "INCR"};
       if (format.startsWith(QLatin1String("application/x-qt-")) || kNotContent.contains(format)) {
         continue;
       }
