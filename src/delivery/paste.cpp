@@ -55,13 +55,6 @@ bool WaitForWholeFetch(Clipboard& clipboard, std::chrono::milliseconds bound,
 
 }  // namespace
 
-bool PasteDelivery::PrepareClipboard(std::string_view text, std::string_view files,
-                                     std::string_view targetClass) {
-  const PastePlan plan = PlanPaste(ChooseProfile(targetClass, ""), targetClass, text, files);
-  const PasteStep& first = plan.steps.front();
-  return p_.clipboard.Set(first.offer) || (first.fallback && p_.clipboard.Set(*first.fallback));
-}
-
 void PasteDelivery::DeliverFromList(const PhraseToDeliver& phrase) {
   TargetRecord target = p_.targets.LastClicked();
   p_.lane.Post([this, phrase, target] {
@@ -139,7 +132,7 @@ void PasteDelivery::Complete(Session& session, bool offer) {
   if (session.saved.text || session.saved.html || !session.saved.files.empty() ||
       !session.saved.formats.empty()) {
     // Given back only once the target has the paste, and never over what the agent copied.
-    WaitForWholeFetch(p_.clipboard, kFetchWait, kQuietAfterFetch);
+    WaitForWholeFetch(p_.clipboard, kFetchWait, quietAfterFetch);
     if (p_.clipboard.ChangeCount() == session.ourChange) p_.clipboard.Set(session.saved);
   }
 }
@@ -153,7 +146,7 @@ std::string PasteDelivery::PostActionOf(const TargetRecord& target) {
 bool PasteDelivery::FetchedAndStillThere(const Session& session) {
   // The target fetches the pasted content from us after it sees Ctrl+V; a key sent before
   // that could send the message without it. Past the bound, go ahead anyway.
-  WaitForWholeFetch(p_.clipboard, kFetchWait, kQuietAfterFetch);
+  WaitForWholeFetch(p_.clipboard, kFetchWait, quietAfterFetch);
   // Unless the agent has turned to another window meanwhile: the keys would land there, and
   // an Enter would send whatever is typed in it.
   return !session.focused || p_.windows.WaitUntilActive(session.target.window, 0ms);

@@ -55,11 +55,6 @@ class PasteDelivery {
   // on, to bring back its hook, which the drag suspended (DragInput::DropPasted).
   std::function<void()> resumeSelectionMatching;
 
-  // The clipboard for the first step of the profile a window of `targetClass` gets. `files` is
-  // "\r\n" + the file column. False when the clipboard could not be taken.
-  bool PrepareClipboard(std::string_view text, std::string_view files,
-                        std::string_view targetClass);
-
   // Double-click on a card (with double-click input on): into the application clicked last.
   void DeliverFromList(const PhraseToDeliver& phrase);
   // Click on a match result: into the window the text was selected in, without the offer;
@@ -70,8 +65,9 @@ class PasteDelivery {
   void DeliverOnDrop(Point drop, const PhraseToDeliver& phrase);
 
   // How long a target that fetches several of our formats in turn may pause between two
-  // requests before its paste counts as whole.
-  static constexpr std::chrono::milliseconds kQuietAfterFetch{40};
+  // requests before its paste counts as whole. A test whose target fetches at once, and
+  // only once, may set it to zero.
+  std::chrono::milliseconds quietAfterFetch{40};
 
  private:
   // One delivery under way: its steps and what the clipboard held before.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "common/serial_worker.h"
@@ -134,11 +135,28 @@ TEST_F(PasteTest, TheClipboardGetsTheBestFormTheTargetUnderstands) {
       {"text and files to a browser", "你好", pdf, "Navigator", false, "你好", {}, "", ""},
       {"failing chat conversion", "你好", pdf, "WeChatMainWndForPC", true, "你好", {}, "", ""},
   };
+  processes_.SetImagePath(500, "/usr/bin/firefox");
+  const std::map<std::string_view, WindowId> windows = {
+      {"WeChatMainWndForPC", wechat_},
+      {"TXGuiFoundation", qq_},
+      {"Gedit", editor_},
+      {"Navigator", windows_.Add({.className = "Navigator", .pid = 500, .rect = {0, 0, 9, 9}})}};
+  clipboard_.whileWaitingForFetch = [&] {
+    if (clipboard_.FetchCount() == 0) clipboard_.MarkFetched();
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clipboard_.refuseChatFormats = c.chatFormatFails;
-    EXPECT_TRUE(delivery_.PrepareClipboard(c.text, c.files, c.targetClass));
-    ClipboardContent got = clipboard_.Content();
+    std::optional<ClipboardContent> pasted;  // the first content the delivery set
+    const int watch = clipboard_.WatchChanges([&] {
+      if (!pasted) pasted = clipboard_.Content();
+    });
+    ASSERT_TRUE(targets_.RecordLastClicked(windows.at(c.targetClass)));
+    delivery_.DeliverFromList({c.text, c.files.substr(2)});
+    Finish();
+    clipboard_.UnwatchChanges(watch);
+    ASSERT_TRUE(pasted);
+    const ClipboardContent got = *pasted;
     EXPECT_EQ(got.text, c.wantText);
     EXPECT_EQ(got.files, c.wantFiles);
     if (c.wantFormat.empty()) {
