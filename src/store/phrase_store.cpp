@@ -322,32 +322,26 @@ int PhraseStore::AddTargetApp(std::string_view name, std::string_view path, std:
   return id;
 }
 
-bool PhraseStore::SetTargetAppCmd(int id, std::string_view cmd) {
+bool PhraseStore::SetTargetAppColumn(int id, std::string_view assignment, std::string_view value,
+                                     std::string_view failure) {
   std::lock_guard lock(dbMutex_);
-  if (!sql_.Update("applist", "cmd=?", "id=?", {cmd, std::int64_t{id}})) {
-    return WriteFailed(kCmdNotSaved);
+  if (!sql_.Update("applist", assignment, "id=?", {value, std::int64_t{id}})) {
+    return WriteFailed(failure);
   }
   LoadTargetAppsLocked();
   return true;
+}
+
+bool PhraseStore::SetTargetAppCmd(int id, std::string_view cmd) {
+  return SetTargetAppColumn(id, "cmd=?", cmd, kCmdNotSaved);
 }
 
 bool PhraseStore::SetTargetAppFollow(int id, bool follow) {
-  std::lock_guard lock(dbMutex_);
-  if (!sql_.Update("applist", "follow=?", "id=?",
-                   {std::string_view(follow ? "true" : "false"), std::int64_t{id}})) {
-    return WriteFailed(kFollowNotChanged);
-  }
-  LoadTargetAppsLocked();
-  return true;
+  return SetTargetAppColumn(id, "follow=?", follow ? "true" : "false", kFollowNotChanged);
 }
 
 bool PhraseStore::SetTargetAppProfile(int id, std::string_view profile) {
-  std::lock_guard lock(dbMutex_);
-  if (!sql_.Update("applist", "profile=?", "id=?", {profile, std::int64_t{id}})) {
-    return WriteFailed(kProfileNotSaved);
-  }
-  LoadTargetAppsLocked();
-  return true;
+  return SetTargetAppColumn(id, "profile=?", profile, kProfileNotSaved);
 }
 
 bool PhraseStore::DeleteTargetApp(int id) {

@@ -141,6 +141,10 @@ class PhraseStore {
   bool ReadFailed(const std::string& failure, std::string* error);
   // Tells the agent `what` was not stored, and the last statement's reason; always false.
   bool WriteFailed(std::string_view what);
+  // One column of an `applist` row (`assignment` is "column=?"), then the applications
+  // reloaded; `failure` names what was not stored.
+  bool SetTargetAppColumn(int id, std::string_view assignment, std::string_view value,
+                          std::string_view failure);
   void CreateTables();
   void Seed(bool inTransaction);
   bool TableIsEmpty(std::string_view table);
