@@ -17,28 +17,20 @@ namespace {
 constexpr std::size_t kMaxClassName = 259;
 
 // Programs that run other programs: their file name would name every program they run.
-bool IsSharedRuntime(std::string_view fileName, std::string_view className) {
-  static constexpr std::string_view kPrefixes[] = {"python", "java", "node", "electron", "gjs",
-                                                   "perl",   "ruby", "mono", "qemu"};
-  static constexpr std::string_view kBrowsers[] = {"chromium", "chrome", "google-chrome", "msedge",
-                                                   "brave"};
-  for (std::string_view prefix : kPrefixes) {
-    // "python3.11", "java", "nodejs", "electron25"; not "javascript-editor" or "nodepad".
-    if (StartsWithNoCase(fileName, prefix) &&
-        fileName.find_first_not_of("0123456789.js", prefix.size()) == std::string_view::npos) {
-      return true;
-    }
-  }
-  // A browser's web-app window has a class of its own ("crx_…").
-  return className.starts_with("crx_") && std::ranges::any_of(kBrowsers, [&](std::string_view b) {
-           return EqualsNoCase(b, fileName);
-         });
+bool IsSharedRuntime(std::string_view fileName) {
+  static constexpr std::string_view kPrefixes[] = {"python", "java", "node", "electron",
+                                                   "gjs",    "perl", "ruby", "mono"};
+  // "python3.11", "java", "nodejs", "electron25"; not "javascript-editor" or "nodepad".
+  return std::ranges::any_of(kPrefixes, [&](std::string_view prefix) {
+    return StartsWithNoCase(fileName, prefix) &&
+           fileName.find_first_not_of("0123456789.js", prefix.size()) == std::string_view::npos;
+  });
 }
 
 }  // namespace
 
 std::string AppNameOf(std::string_view fileName, std::string_view className) {
-  if (className.empty() || !IsSharedRuntime(fileName, className)) return std::string(fileName);
+  if (className.empty() || !IsSharedRuntime(fileName)) return std::string(fileName);
   return std::string(className);
 }
 

@@ -35,8 +35,8 @@ AppKind KindOf(std::string_view className);
 std::string FileNameOf(std::string_view path);
 
 // The name an application is listed under: the program's file name, or the window class for
-// a program run by an interpreter or a shared runtime (python3.11, java, node, electron, a
-// browser's web-app window), whose file name would stand for all of them.
+// a program run by an interpreter or a shared runtime (python3.11, java, node, electron),
+// whose file name would stand for all of them.
 std::string AppNameOf(std::string_view fileName, std::string_view className);
 
 // Where a delivery goes: the window, its class and the program that owns it.

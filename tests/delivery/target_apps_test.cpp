@@ -130,7 +130,6 @@ TEST(TargetAppsKindTest, InterpretersAndSharedRuntimesAreListedByTheirWindowClas
       {"java", "jetbrains-idea", "jetbrains-idea"},
       {"node", "Slack", "Slack"},
       {"electron25", "discord", "discord"},
-      {"chromium", "crx_abcdef", "crx_abcdef"},
       // Native programs keep their file name, so existing lists stay valid.
       {"chromium", "Chromium", "chromium"},
       {"mousepad", "Mousepad", "mousepad"},
