@@ -10,6 +10,8 @@
 namespace velquo {
 
 // Pictures larger than this are not read into the clipboard; they go as files, or are named.
+// Kept well below what one X property carries, so that an answer never needs an incremental
+// transfer, whose end a requestor sees later than the answer's start.
 inline constexpr std::size_t kMaxInlinePicture = 8 * 1024 * 1024;
 
 // The text with every bracketed name the emoji picker draws ("[微笑]") replaced by its

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <utility>
 
 #include "common/text.h"
@@ -77,20 +78,22 @@ ClipboardContent FilesOffer(std::vector<std::string> files) {
 }
 
 struct Attachments {
-  std::vector<std::string> all;
-  std::vector<std::string> pictureFiles;
-  std::vector<Picture> pictures;  // those read
-  std::vector<std::string> others;
+  std::vector<Picture> pictures;    // read, to go inline
+  std::vector<std::string> others;  // to go as files
 };
 
+// Pictures go inline up to kMaxInlinePicture in all; those past it go as files, like every
+// other file. A picture that cannot be read goes nowhere and is named.
 Attachments Sort(std::string_view files, PastePlan& plan) {
   Attachments sorted;
-  sorted.all = ParseFileColumn(files);
-  for (const std::string& path : sorted.all) {
-    if (PictureType(path).empty()) {
+  std::size_t inlineBytes = 0;
+  for (const std::string& path : ParseFileColumn(files)) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (PictureType(path).empty() || (!error && inlineBytes + size > kMaxInlinePicture)) {
       sorted.others.push_back(path);
     } else if (std::optional<Picture> picture = ReadPicture(path)) {
-      sorted.pictureFiles.push_back(path);
+      inlineBytes += picture->bytes.size();
       sorted.pictures.push_back(std::move(*picture));
     } else {
       plan.unreadable.push_back(path);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "content/chat_format.h"
+#include "content/paste_offers.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
@@ -148,6 +151,19 @@ TEST_F(PastePlanTest, WhatCannotBePastedIsNamedForTheAgent) {
       LeftOverNotice(plan),
       "此应用不能粘贴这些文件，请作为附件添加：offer.pdf\r\n这些图片读取失败，未粘贴：gone.jpg");
   EXPECT_EQ(LeftOverNotice(PlanPaste(PasteProfile::kBrowser, "Chromium", "hi", files_)), "");
+}
+
+TEST_F(PastePlanTest, PicturesPastTheInlineBudgetGoAsFiles) {
+  const std::string big = dir_.File("big.png");
+  testing::WriteFile(big, "");
+  std::filesystem::resize_file(big, kMaxInlinePicture - 2);
+  const PastePlan plan = PlanPaste(PasteProfile::kBrowser, "Chromium", "看",
+                                   "\r\n[file=" + big + "]\r\n[file=" + png_ + "]\r\n");
+  ASSERT_EQ(plan.steps.size(), 2u);
+  const std::string& html = plan.steps[0].offer.html.value();
+  EXPECT_EQ(html.find("<img"), html.rfind("<img"));  // the first picture only
+  EXPECT_EQ(plan.steps[1].offer.files, std::vector<std::string>{png_});
+  EXPECT_TRUE(plan.unreadable.empty());
 }
 
 TEST_F(PastePlanTest, APhraseWithoutTextStillPastesSomething) {
