@@ -18,6 +18,8 @@ packages=(
   libxlsxwriter-dev libzip-dev libpugixml-dev
   # the X11 desktop backend: hooks (XRecord, XInput2), synthesis (XTest), clipboard (XFixes)
   libx11-dev libxtst-dev libxfixes-dev libxi-dev libxext-dev
+  # a round trip on Qt's own xcb connection after it answered a clipboard request
+  libxcb1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzz targets: clang, and the compiler runtime that holds libFuzzer (-fsanitize=fuzzer)
@@ -29,6 +31,8 @@ packages=(
   # end-to-end bench: virtual display, window manager, agent's hands, window inspection,
   # screenshots, clipboard reading
   xvfb xauth openbox xdotool x11-utils imagemagick xclip
+  # the plainest real program a phrase is pasted into, end to end (a GTK text editor)
+  mousepad
   # a notification area on the bench, where the tray icon docks (Qt's XEmbed tray)
   trayer
   # installed form: PNG icon sizes drawn from the SVG at build time; the validators of the

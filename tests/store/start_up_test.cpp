@@ -105,6 +105,31 @@ TEST_F(StartUpTest, RestartKeepsRowsAndAddsNothing) {
 }
 
 // Each table is seeded only when it is empty.
+TEST_F(StartUpTest, AnOlderLibraryGainsThePasteProfileColumnAndKeepsItsApplications) {
+  holder_.reset();
+  std::filesystem::remove(DataFile());
+  {
+    RawDb db(DataFile());
+    db.Exec(
+        "CREATE TABLE class (id INTEGER PRIMARY KEY, title TEXT);"
+        "CREATE TABLE huashu (id INTEGER PRIMARY KEY, title TEXT,content TEXT,file TEXT,"
+        "class INT);"
+        "CREATE TABLE applist (id INTEGER PRIMARY KEY, name TEXT, path TEXT, cmd TEXT, "
+        "follow TEXT);"
+        "INSERT INTO applist (name, path, cmd, follow) VALUES "
+        "('chromium', '/usr/lib/chromium/chromium', '回车键', 'true');");
+  }
+  Restart();
+  ASSERT_EQ(store().TargetApps().size(), 1u);
+  EXPECT_EQ(store().TargetApps()[0],
+            (TargetApp{1, "chromium", "/usr/lib/chromium/chromium", "回车键", "true", ""}));
+
+  ASSERT_TRUE(store().SetTargetAppProfile(1, "plain"));
+  Restart();
+  EXPECT_EQ(store().TargetApps()[0].profile, "plain");
+  EXPECT_EQ(store().TargetApps()[0].cmd, "回车键");
+}
+
 TEST_F(StartUpTest, ReseedingRules) {
   struct Case {
     const char* name;

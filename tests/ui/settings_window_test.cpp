@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -301,6 +302,29 @@ class SettingsWindowTest : public QObject {
     // Escape outside a capture closes the window.
     press(Qt::Key_Escape);
     QTRY_VERIFY(!window_);
+  }
+
+  void thePasteProfileOfAnApplicationIsChosenFromAMenuAndStored() {
+    Open();
+    Window().ShowPage(SetingWindow::kApplicationsPage);
+    CardList* list = Window().ApplicationList();
+    QCOMPARE(list->ElementText(0, Lists::kProfile), QStringLiteral("自动"));
+    // A press on the profile column opens the menu of profiles.
+    test::Click(list->viewport(), list->ItemRect(0).topLeft() + QPoint(140, 15));
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    QStringList captions;
+    QAction* mail = nullptr;
+    for (QAction* action : menu->actions()) {
+      captions << action->text();
+      if (action->text() == QStringLiteral("邮件")) mail = action;
+    }
+    QCOMPARE(captions, (QStringList{"自动", "浏览器", "GTK聊天", "邮件", "纯文本"}));
+    mail->trigger();
+    menu->close();
+    QCOMPARE(store_->TargetApps().at(0).profile, std::string("mail"));
+    QCOMPARE(list->ElementText(0, Lists::kProfile), QStringLiteral("邮件"));
+    QCOMPARE(store_->TargetApps().at(1).profile, std::string());
   }
 
   void keysWithTheListDisarmedOnlyRemindTheAgent() {

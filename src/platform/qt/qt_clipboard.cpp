@@ -1,10 +1,14 @@
 #include "platform/qt/qt_clipboard.h"
 
+#include <qguiapplication_platform.h>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QThread>
 #include <QUrl>
+
+#include "platform/x11/xcb_round_trip.h"
 
 namespace velquo {
 
@@ -12,14 +16,18 @@ struct QtClipboard::FetchState {
   std::mutex mutex;
   std::condition_variable fetched;
   std::uint64_t generation = 0;  // of the content set last
-  std::uint64_t fetchedGeneration = 0;
-  bool selfReading = false;  // our own reads are no fetch
+  std::uint64_t fetches = 0;     // of that content
+  bool selfReading = false;      // our own reads are no fetch
 
+  bool SelfReading() {
+    std::lock_guard lock(mutex);
+    return selfReading;
+  }
   void Note(std::uint64_t of) {
     {
       std::lock_guard lock(mutex);
-      if (selfReading || of <= fetchedGeneration) return;
-      fetchedGeneration = of;
+      if (of != generation) return;
+      ++fetches;
     }
     fetched.notify_all();
   }
@@ -27,8 +35,10 @@ struct QtClipboard::FetchState {
 
 namespace {
 
-// Qt asks the content for its data when another application requests a format; that is the
-// moment the paste has been taken.
+// Qt asks the content for its data while it answers another application's request for a
+// format we offer (a format we do not offer Qt refuses without asking). Its answer is written
+// to the X connection after that, so the fetch counts only once a round trip on Qt's own
+// connection has seen it reach the X server: a key sent after that cannot overtake it.
 class NotingMimeData : public QMimeData {
  public:
   NotingMimeData(std::shared_ptr<QtClipboard::FetchState> state, std::uint64_t generation)
@@ -36,7 +46,17 @@ class NotingMimeData : public QMimeData {
 
  protected:
   QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
-    state_->Note(generation_);
+    if (formats().contains(mimeType) && !state_->SelfReading()) {
+      // Queued: it runs once Qt has finished answering this request.
+      QMetaObject::invokeMethod(
+          qApp,
+          [state = state_, generation = generation_] {
+            auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+            if (x11 && x11->connection()) XcbRoundTrip(x11->connection());
+            state->Note(generation);
+          },
+          Qt::QueuedConnection);
+    }
     return QMimeData::retrieveData(mimeType, type);
   }
 
@@ -79,12 +99,14 @@ bool QtClipboard::Set(const ClipboardContent& content) {
     {
       std::lock_guard lock(fetch_->mutex);
       generation = ++fetch_->generation;
+      fetch_->fetches = 0;
     }
     auto* data = new NotingMimeData(fetch_, generation);
     if (content.text) {
       data->setText(QString::fromStdString(*content.text));
       data->setData(QStringLiteral("text/plain;charset=utf-8"), Bytes(*content.text));
     }
+    if (content.html) data->setData(QStringLiteral("text/html"), Bytes(*content.html));
     if (!content.files.empty()) {
       QList<QUrl> urls;
       QByteArray copied = "copy";
@@ -104,34 +126,50 @@ bool QtClipboard::Set(const ClipboardContent& content) {
   });
 }
 
-std::optional<std::string> QtClipboard::Text() {
-  return RunOnUi([&]() -> std::optional<std::string> {
+template <typename F>
+auto QtClipboard::ReadOwn(F read) {
+  return RunOnUi([&] {
     {
       std::lock_guard lock(fetch_->mutex);
       fetch_->selfReading = true;
     }
-    std::optional<std::string> text;
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data && data->hasText()) text = data->text().toStdString();
+    auto result = read(QGuiApplication::clipboard()->mimeData());
     std::lock_guard lock(fetch_->mutex);
     fetch_->selfReading = false;
-    return text;
+    return result;
+  });
+}
+
+std::optional<std::string> QtClipboard::Text() {
+  return ReadOwn([](const QMimeData* data) -> std::optional<std::string> {
+    if (data && data->hasText()) return data->text().toStdString();
+    return std::nullopt;
   });
 }
 
 std::optional<std::string> QtClipboard::Format(const std::string& name) {
-  return RunOnUi([&]() -> std::optional<std::string> {
-    {
-      std::lock_guard lock(fetch_->mutex);
-      fetch_->selfReading = true;
+  const QString format = QString::fromStdString(name);
+  return ReadOwn([&](const QMimeData* data) -> std::optional<std::string> {
+    if (data && data->hasFormat(format)) return data->data(format).toStdString();
+    return std::nullopt;
+  });
+}
+
+ClipboardContent QtClipboard::Snapshot() {
+  return ReadOwn([](const QMimeData* data) {
+    ClipboardContent content;
+    if (!data) return content;
+    for (const QString& format : data->formats()) {
+      // Qt's own stand-ins for image targets and the selection protocol's own targets are no
+      // content of their own.
+      static const QStringList kNotContent = {"TARGETS",      "MULTIPLE", "TIMESTAMP",
+                                              "SAVE_TARGETS", "DELETE",   "INCR"};
+      if (format.startsWith(QLatin1String("application/x-qt-")) || kNotContent.contains(format)) {
+        continue;
+      }
+      content.formats.emplace_back(format.toStdString(), data->data(format).toStdString());
     }
-    std::optional<std::string> bytes;
-    QString format = QString::fromStdString(name);
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data && data->hasFormat(format)) bytes = data->data(format).toStdString();
-    std::lock_guard lock(fetch_->mutex);
-    fetch_->selfReading = false;
-    return bytes;
+    return content;
   });
 }
 
@@ -176,11 +214,15 @@ bool QtClipboard::WaitForChange(std::uint64_t since, std::chrono::milliseconds t
   return changed_.wait_for(lock, timeout, [&] { return changes_ != since; });
 }
 
-bool QtClipboard::WaitUntilFetched(std::chrono::milliseconds timeout) {
+std::uint64_t QtClipboard::FetchCount() {
+  std::lock_guard lock(fetch_->mutex);
+  return fetch_->fetches;
+}
+
+bool QtClipboard::WaitForFetch(std::uint64_t since, std::chrono::milliseconds timeout) {
   std::unique_lock lock(fetch_->mutex);
-  auto done = [&] {
-    return fetch_->generation != 0 && fetch_->fetchedGeneration >= fetch_->generation;
-  };
+  auto done = [&] { return fetch_->fetches > since; };
+  // The fetch is answered and counted on the UI thread: waiting there would only stall it.
   if (OnUiThread()) return done();
   return fetch_->fetched.wait_for(lock, timeout, done);
 }
