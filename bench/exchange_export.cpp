@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "exchange/export_snapshot.h"
-#include "exchange/workbook_export.h"
+#include "exchange/workbook/export_snapshot.h"
+#include "exchange/workbook/workbook_export.h"
 #include "exchange_bench_support.h"
 #include "store_corpus.h"
 

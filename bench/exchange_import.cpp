@@ -2,8 +2,8 @@
 // sheet, then one transaction.
 #include <benchmark/benchmark.h>
 
-#include "exchange/workbook_export.h"
-#include "exchange/workbook_import.h"
+#include "exchange/workbook/workbook_export.h"
+#include "exchange/workbook/workbook_import.h"
 #include "exchange_bench_support.h"
 #include "store_corpus.h"
 

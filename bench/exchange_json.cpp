@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "exchange/json_doc.h"
+#include "exchange/net/json_doc.h"
 
 namespace velquo::bench {
 namespace {

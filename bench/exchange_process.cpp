@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include "exchange/workbook_export.h"
+#include "exchange/workbook/workbook_export.h"
 #include "exchange_bench_support.h"
 #include "store_corpus.h"
 #include "support/run_program.h"

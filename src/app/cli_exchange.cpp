@@ -5,9 +5,9 @@
 #include <ostream>
 
 #include "app/cli_commands.h"
-#include "exchange/export_snapshot.h"
-#include "exchange/workbook_export.h"
-#include "exchange/workbook_import.h"
+#include "exchange/workbook/export_snapshot.h"
+#include "exchange/workbook/workbook_export.h"
+#include "exchange/workbook/workbook_import.h"
 #include "store/phrase_store.h"
 
 namespace velquo {

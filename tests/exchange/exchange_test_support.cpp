@@ -13,7 +13,7 @@ namespace velquo::testing {
 
 std::string RunPythonTool(const std::string& tool, const std::vector<std::string>& args) {
   std::vector<std::string> argv = {"/usr/bin/python3",
-                                   std::string(VELQUO_EXCHANGE_TEST_DIR) + "/" + tool};
+                                   std::string(VELQUO_EXCHANGE_TEST_DIR) + "/workbook/" + tool};
   argv.insert(argv.end(), args.begin(), args.end());
   std::string output;
   EXPECT_EQ(RunProgram(argv, &output), 0) << "/usr/bin/python3 " << tool;
@@ -21,8 +21,9 @@ std::string RunPythonTool(const std::string& tool, const std::vector<std::string
 }
 
 LocalServer::LocalServer(const std::filesystem::path& root, bool tls) : root_(root), tls_(tls) {
-  std::vector<std::string> args = {
-      "/usr/bin/python3", std::string(VELQUO_EXCHANGE_TEST_DIR) + "/test_server.py", root.string()};
+  std::vector<std::string> args = {"/usr/bin/python3",
+                                   std::string(VELQUO_EXCHANGE_TEST_DIR) + "/net/test_server.py",
+                                   root.string()};
   if (tls) {
     const std::string cert = (root / "cert.pem").string();
     const std::string key = (root / "key.pem").string();

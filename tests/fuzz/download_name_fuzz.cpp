@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "exchange/file_downloader.h"
-#include "exchange/http_client.h"
+#include "exchange/net/file_downloader.h"
+#include "exchange/net/http_client.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/json_doc.h"
+#include "exchange/net/json_doc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(bytes), size);

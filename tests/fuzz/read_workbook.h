@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/sheet_cells.h"
+#include "exchange/workbook/sheet_cells.h"
 
 namespace velquo::fuzz {
 

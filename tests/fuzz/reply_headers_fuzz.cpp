@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/text.h"
-#include "exchange/file_downloader.h"
-#include "exchange/reply_headers.h"
+#include "exchange/net/file_downloader.h"
+#include "exchange/net/reply_headers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // whatever the tables, lengths and indexes claim.
 #include <string_view>
 
-#include "exchange/xls_reader.h"
+#include "exchange/workbook/xls_reader.h"
 #include "read_workbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {

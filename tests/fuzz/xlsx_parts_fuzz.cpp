@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/xlsx_reader.h"
+#include "exchange/workbook/xlsx_reader.h"
 #include "read_workbook.h"
 
 namespace {

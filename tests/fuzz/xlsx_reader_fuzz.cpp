@@ -2,7 +2,7 @@
 // container and the XML parts claim.
 #include <string_view>
 
-#include "exchange/xlsx_reader.h"
+#include "exchange/workbook/xlsx_reader.h"
 #include "read_workbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {

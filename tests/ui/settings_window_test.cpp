@@ -13,8 +13,8 @@
 #include <QtTest>
 
 #include "delivery/switch_settings.h"
-#include "exchange/export_snapshot.h"
-#include "exchange/workbook_import.h"
+#include "exchange/workbook/export_snapshot.h"
+#include "exchange/workbook/workbook_import.h"
 #include "platform/fake/fake_shell.h"
 #include "platform/qt/qt_ui_thread.h"
 #include "store/phrase_store.h"

@@ -16,7 +16,7 @@
 #include "content/emoji.h"
 #include "content/icon_cache.h"
 #include "content/markup.h"
-#include "exchange/desktop_dir.h"
+#include "exchange/workbook/desktop_dir.h"
 #include "platform/shell.h"
 #include "store/phrase_store.h"
 #include "ui/editor_window/attachment_list.h"

@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <memory>
 
-#include "exchange/download_progress.h"
-#include "exchange/export_snapshot.h"
-#include "exchange/file_downloader.h"
-#include "exchange/spreadsheet_engine.h"
-#include "exchange/workbook_export.h"
-#include "exchange/workbook_import.h"
+#include "exchange/net/download_progress.h"
+#include "exchange/net/file_downloader.h"
+#include "exchange/workbook/export_snapshot.h"
+#include "exchange/workbook/spreadsheet_engine.h"
+#include "exchange/workbook/workbook_export.h"
+#include "exchange/workbook/workbook_import.h"
 #include "platform/shell.h"
 #include "platform/ui_thread.h"
 #include "ui/settings_window/file_choice_shell.h"

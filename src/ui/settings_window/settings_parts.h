@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "exchange/worker_start.h"
+#include "exchange/workbook/worker_start.h"
 
 namespace velquo {
 

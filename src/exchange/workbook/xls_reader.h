@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "exchange/workbook/biff_records.h"
+#include "exchange/workbook/sheet_cells.h"
+#include "exchange/workbook/xls_globals.h"
+
+namespace velquo {
+
+// Reads binary .xls workbooks (BIFF8 of Excel 97 to 2003, BIFF5 of Excel 5 and 95) record by
+// record from the compound file. Memory follows the texts kept (the sheet's kept columns),
+// never the sizes or counts the file declares; a record that is cut short, an index past
+// what the file holds or a text longer than a cell can is refused with the row it concerns.
+class XlsReader {
+ public:
+  // False with a reason in `error` when the file is not a readable .xls workbook; the reason
+  // is "不是有效的xls工作簿" exactly when the file is no compound file with a workbook stream.
+  bool Open(const std::string& path, std::string* error);
+  const std::vector<std::string>& SheetNames() const { return globals_.sheetNames; }
+  bool ReadSheet(int index, SheetCells* cells, std::string* error);
+
+ private:
+  // A cell of a kept column that names a shared string, and that string once read.
+  struct SharedRef {
+    int row = 0, col = 0;
+    std::size_t index = 0;
+    std::string text;
+  };
+  class SheetWalk;
+
+  // Reads the strings the references name (in one pass over the table) and checks every
+  // index, including the highest one of the columns not kept.
+  bool ResolveSharedStrings(std::vector<SharedRef>* refs, const SharedRef& otherMax,
+                            std::string* error);
+
+  BiffRecordStream stream_;
+  XlsGlobals globals_;
+};
+
+}  // namespace velquo
