@@ -46,6 +46,21 @@ class CliTest : public ::testing::Test {
     ASSERT_TRUE(store.Open(dir));
   }
   void MakeLibrary() { MakeLibrary(dataDir_); }
+  // A library whose phrase table has a page in its middle destroyed; the phrases before it
+  // read, each with "亲" in its text.
+  void MakeDamagedLibrary() {
+    MakeLibrary();
+    {
+      RawDb db(dataDir_ / "data");
+      db.Exec("BEGIN");
+      for (int i = 0; i < 300; ++i) {
+        db.Exec("INSERT INTO huashu (title, content, class) VALUES ('t', '" +
+                std::string(600, 'x') + "亲', 1)");
+      }
+      db.Exec("COMMIT");
+    }
+    velquo::testing::DamageTablePage(dataDir_ / "data", "huashu");
+  }
 
   // Runs velquo through the shell, its standard output redirected as `redirect` says.
   RunResult RunRedirected(const std::vector<std::string>& args, const std::string& redirect) {
@@ -233,17 +248,7 @@ TEST_F(CliTest, UnreadableDataFileFailsWithOneAndStaysUntouched) {
 }
 
 TEST_F(CliTest, AReadThatFailsPartWayFailsTheCommandAndWritesNothing) {
-  MakeLibrary();
-  {
-    RawDb db(dataDir_ / "data");
-    db.Exec("BEGIN");
-    for (int i = 0; i < 300; ++i) {
-      db.Exec("INSERT INTO huashu (title, content, class) VALUES ('t', '" + std::string(600, 'x') +
-              "亲', 1)");
-    }
-    db.Exec("COMMIT");
-  }
-  velquo::testing::DamageTablePage(dataDir_ / "data", "huashu");
+  MakeDamagedLibrary();
   const fs::path workbook = root_.path() / "good.xlsx";
   { std::ofstream(workbook, std::ios::binary) << "an earlier export"; }
 
@@ -380,17 +385,7 @@ TEST_F(CliWriteTest, ImportSaysWhatStandsAtAPathThatIsNoFile) {
 }
 
 TEST_F(CliWriteTest, AnAppendImportOntoALibraryThatFailsTheQuickCheckIsRefused) {
-  MakeLibrary();
-  {
-    RawDb db(dataDir_ / "data");
-    db.Exec("BEGIN");
-    for (int i = 0; i < 300; ++i) {
-      db.Exec("INSERT INTO huashu (title, content, class) VALUES ('t', '" + std::string(600, 'x') +
-              "', 1)");
-    }
-    db.Exec("COMMIT");
-  }
-  velquo::testing::DamageTablePage(dataDir_ / "data", "huashu");
+  MakeDamagedLibrary();
   const std::string before = ReadFile(dataDir_ / "data");
   RunResult result = Run({"import", workbook_.string(), "--mode", "append"});
   EXPECT_EQ(result.exitCode, 1);
