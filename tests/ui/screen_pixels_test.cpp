@@ -1,5 +1,5 @@
 // Logical and screen pixels on a scaled screen (QT_SCALE_FACTOR 2 or 1.5, set by the test's
-// environment): the offscreen screen has 800 × 600 pixels, at 2 400 × 300 logical ones.
+// environment): the offscreen screen has 800 × 800 pixels, at 2 400 × 400 logical ones.
 #include "ui/toolkit/screen_pixels.h"
 
 #include <QWidget>
@@ -27,14 +27,14 @@ class ScreenPixelsTest : public QObject {
     const std::vector<Rect> areas = screen_pixels::AvailableAreas();
     QCOMPARE(areas.size(), std::size_t{1});
     const Rect area = areas[0];
-    QVERIFY(area.right <= 800 && area.right >= 799);
-    QVERIFY(area.bottom <= 600 && area.bottom >= 599);
+    QVERIFY2(area.right <= 800 && area.right >= 799, QTest::toString(area));
+    QVERIFY2(area.bottom <= 800 && area.bottom >= 799, QTest::toString(area));
     const Rect flush{area.right - 480, area.bottom - 300, area.right, area.bottom};
     QWidget window;
     window.setGeometry(screen_pixels::ToLogical(flush));
     const Rect placed = screen_pixels::FromLogical(window.geometry());
-    QVERIFY2(placed.right <= 800 && placed.bottom <= 600, QTest::toString(placed));
-    QVERIFY(placed.right >= 798 && placed.bottom >= 598);
+    QVERIFY2(placed.right <= 800 && placed.bottom <= 800, QTest::toString(placed));
+    QVERIFY(placed.right >= 798 && placed.bottom >= 798);
   }
 
   void pointsAndRectanglesGoBothWays() {
@@ -49,8 +49,8 @@ class ScreenPixelsTest : public QObject {
 
   void theAvailableAreasInBothUnits() {
     if (QGuiApplication::primaryScreen()->devicePixelRatio() != 2.0) QSKIP("at scale 2 only");
-    QVERIFY(screen_pixels::AvailableAreas() == (std::vector<Rect>{{0, 0, 800, 600}}));
-    QVERIFY(screen_pixels::AvailableLogicalAreas() == (std::vector<Rect>{{0, 0, 400, 300}}));
+    QVERIFY(screen_pixels::AvailableAreas() == (std::vector<Rect>{{0, 0, 800, 800}}));
+    QVERIFY(screen_pixels::AvailableLogicalAreas() == (std::vector<Rect>{{0, 0, 400, 400}}));
   }
 };
 
