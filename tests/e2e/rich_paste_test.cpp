@@ -64,7 +64,7 @@ TEST_F(RichPasteE2eTest, TheClipboardGetsBackWhatTheAgentHadCopiedOnceThePasteIs
 
   EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "复制的 text"; }, 5s)) << ClipboardText();
   std::string wechat;
-  Run({"xclip", "-o", "-selection", "clipboard", "-t", "WeChat_RichEdit_Format"}, &wechat);
+  e2e::Run({"xclip", "-o", "-selection", "clipboard", "-t", "WeChat_RichEdit_Format"}, &wechat);
   EXPECT_EQ(wechat, payload);
 }
 
