@@ -37,11 +37,11 @@ TEST_F(RichPasteE2eTest, TheEnterAfterAPasteNeverOvertakesAGtkClientsReadOfTheTe
   // What we never offered was refused, not answered empty.
   int blind = 0;
   for (const auto& ask : chat.Lines("ask")) {
-    ASSERT_GE(ask.size(), 3u);
+    ASSERT_GE(ask.size(), 2u);
     if (ask[1] == "text/uri-list" || ask[1].starts_with("image/") ||
         ask[1] == "GTK_TEXT_BUFFER_CONTENTS") {
       ++blind;
-      EXPECT_EQ(ask[2], "refused") << ask[1];
+      EXPECT_EQ(ask.size() > 2 ? ask[2] : "(empty)", "refused") << ask[1];
     }
   }
   EXPECT_EQ(blind, static_cast<int>(4 * kRounds));
@@ -64,7 +64,7 @@ TEST_F(RichPasteE2eTest, TheClipboardGetsBackWhatTheAgentHadCopiedOnceThePasteIs
 
   EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "复制的 text"; }, 5s)) << ClipboardText();
   std::string wechat;
-  Run({"xclip", "-o", "-selection", "clipboard", "-t", "WeChat_RichEdit_Format"}, &wechat);
+  e2e::Run({"xclip", "-o", "-selection", "clipboard", "-t", "WeChat_RichEdit_Format"}, &wechat);
   EXPECT_EQ(wechat, payload);
 }
 

@@ -310,7 +310,7 @@ class SettingsWindowTest : public QObject {
     CardList* list = Window().ApplicationList();
     QCOMPARE(list->ElementText(0, Lists::kProfile), QStringLiteral("自动"));
     // A press on the profile column opens the menu of profiles.
-    test::Click(list->viewport(), list->ItemRect(0).topLeft() + QPoint(140, 15));
+    test::Click(list->viewport(), list->ItemRect(0).topLeft() + QPoint(290, 15));
     QMenu* menu = nullptr;
     QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
     QStringList captions;

@@ -2,12 +2,14 @@
 
 #include <qguiapplication_platform.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QThread>
 #include <QUrl>
 
+#include "platform/x11/selection_refusal.h"
 #include "platform/x11/xcb_round_trip.h"
 
 namespace velquo {
@@ -18,6 +20,17 @@ struct QtClipboard::FetchState {
   std::uint64_t generation = 0;  // of the content set last
   std::uint64_t fetches = 0;     // of that content
   bool selfReading = false;      // our own reads are no fetch
+  QStringList offered;           // the formats of that content
+
+  // Whether a request for X selection target `target` asks for a format we offer; Qt
+  // answers the plain-text targets from "text/plain".
+  bool Offers(std::string_view target) {
+    static const QStringList kTextTargets = {"UTF8_STRING", "STRING", "TEXT", "COMPOUND_TEXT"};
+    const QString name = QString::fromUtf8(target.data(), static_cast<qsizetype>(target.size()));
+    std::lock_guard lock(mutex);
+    if (kTextTargets.contains(name)) return offered.contains(QStringLiteral("text/plain"));
+    return offered.contains(name);
+  }
 
   bool SelfReading() {
     std::lock_guard lock(mutex);
@@ -65,6 +78,25 @@ class NotingMimeData : public QMimeData {
   std::uint64_t generation_;
 };
 
+// Qt answers a request for a target we never offered with empty data, which a client asking
+// blind (as GTK clients ask for pictures before text) may take for the paste: such requests
+// are refused before Qt sees them.
+class RefusingFilter : public QAbstractNativeEventFilter {
+ public:
+  RefusingFilter(std::shared_ptr<QtClipboard::FetchState> state, xcb_connection_t* connection)
+      : state_(std::move(state)), connection_(connection) {}
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    return RefuseUnofferedRequest(
+        connection_, message, [this](std::string_view target) { return state_->Offers(target); });
+  }
+
+ private:
+  std::shared_ptr<QtClipboard::FetchState> state_;
+  xcb_connection_t* connection_;
+};
+
 QByteArray Bytes(const std::string& s) {
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -72,11 +104,17 @@ QByteArray Bytes(const std::string& s) {
 }  // namespace
 
 QtClipboard::QtClipboard() : fetch_(std::make_shared<FetchState>()) {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 && x11->connection()) {
+    refusals_ = std::make_unique<RefusingFilter>(fetch_, x11->connection());
+    qApp->installNativeEventFilter(refusals_.get());
+  }
   connection_ = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &context_,
                                  [this] { Changed(); });
 }
 
 QtClipboard::~QtClipboard() {
+  if (refusals_) qApp->removeNativeEventFilter(refusals_.get());
   QObject::disconnect(connection_);
 }
 
@@ -119,6 +157,10 @@ bool QtClipboard::Set(const ClipboardContent& content) {
     }
     for (const auto& [name, bytes] : content.formats) {
       data->setData(QString::fromStdString(name), Bytes(bytes));
+    }
+    {
+      std::lock_guard lock(fetch_->mutex);
+      fetch_->offered = data->formats();
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setMimeData(data);

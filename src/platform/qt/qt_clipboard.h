@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <condition_variable>
 #include <map>
@@ -45,6 +46,7 @@ class QtClipboard : public Clipboard {
 
   QObject context_;
   std::shared_ptr<FetchState> fetch_;
+  std::unique_ptr<QAbstractNativeEventFilter> refusals_;
   QMetaObject::Connection connection_;
 
   std::mutex mutex_;

@@ -20,7 +20,7 @@ constexpr std::uint32_t kUnsetColour = 0xFFF56C6C;
 constexpr int kRowHeight = 32;
 constexpr int kDockRowHeight = 34;
 constexpr char kFollowOn[] = "true";
-const QRect kProfileRect(112, 3, 70, 25);
+const QRect kProfileRect(262, 3, 70, 25);
 
 // The paste profiles as the agent sees them; the first, stored empty, lets the window decide.
 constexpr std::pair<std::string_view, const char*> kProfileCaptions[] = {
@@ -74,9 +74,9 @@ TargetAppLists::TargetAppLists(CardList* docking, CardList* applications, Phrase
 
   CardTemplate appRow;
   appRow.Add(CardElement::Image(QRect(5, 7, 18, 18)));
-  appRow.Add(CardElement::Text(QRect(30, 3, 80, 25)));
+  appRow.Add(CardElement::Text(QRect(30, 3, 90, 25)));
   appRow.Add(CardElement::Text(QRect()));  // the path, kept but not shown
-  appRow.Add(CardElement::Text(QRect(185, 3, 145, 25)));
+  appRow.Add(CardElement::Text(QRect(124, 3, 134, 25)));
   appRow.Add(CardElement::Button(QRect(336, 8, 16, 16), QStringLiteral("delete"), false));
   appRow.Add(CardElement::Text(kProfileRect));
   applications_->SetTemplate(std::move(appRow));
