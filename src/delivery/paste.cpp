@@ -70,6 +70,24 @@ void PasteDelivery::DeliverFromMatches(const PhraseToDeliver& phrase) {
   });
 }
 
+void PasteDelivery::DeliverFromSearch(const PhraseToDeliver& phrase, const TargetRecord& target,
+                                      bool clipboardOnly) {
+  p_.lane.Post([this, phrase, target, clipboardOnly] {
+    if (clipboardOnly) {
+      if (Prepare(phrase, target.className)) Pasted(phrase);
+      p_.targets.Activate(target.window);
+      return;
+    }
+    if (std::optional<bool> focused = PasteByKeyboard(phrase, target)) {
+      AfterPaste(target, false, *focused);
+    }
+  });
+}
+
+void PasteDelivery::ReturnFocus(const TargetRecord& target) {
+  p_.lane.Post([this, target] { p_.targets.Activate(target.window); });
+}
+
 void PasteDelivery::DeliverOnDrop(Point drop, const PhraseToDeliver& phrase) {
   p_.lane.Post([this, drop, phrase] {
     TargetRecord target = DropTargetAt(drop);
@@ -88,6 +106,7 @@ void PasteDelivery::DeliverOnDrop(Point drop, const PhraseToDeliver& phrase) {
         focused = p_.windows.WaitUntilActive(target.window, kFocusWait);
       }
       PressWithCtrl(p_.input, vk::kV);
+      Pasted(phrase);
     }
     // The drag removed both hooks; they come back whether or not anything was pasted.
     p_.ui.PostMessage(MainMessage::InstallLastClickedHook);
@@ -138,7 +157,12 @@ std::optional<bool> PasteDelivery::PasteByKeyboard(const PhraseToDeliver& phrase
   if (!Prepare(phrase, target.className)) return std::nullopt;
   const bool focused = p_.windows.WaitUntilActive(target.window, kFocusWait);
   PressWithCtrl(p_.input, vk::kV);
+  Pasted(phrase);
   return focused;
+}
+
+void PasteDelivery::Pasted(const PhraseToDeliver& phrase) {
+  if (pasted && phrase.phraseId > 0) pasted(phrase.phraseId);
 }
 
 TargetRecord PasteDelivery::DropTargetAt(Point drop) {

@@ -24,6 +24,7 @@ struct SwitchSettings;
 struct PhraseToDeliver {
   std::string text;
   std::string fileColumn;
+  int phraseId = 0;  // 0: not known (its use is not counted)
 };
 
 // Puts a phrase into another application as if the agent had pasted it: the clipboard in the
@@ -51,6 +52,9 @@ class PasteDelivery {
   // Called on the UI thread after a drop has been pasted, when word-selection matching is
   // on, to bring back its hook, which the drag suspended (DragInput::DropPasted).
   std::function<void()> resumeSelectionMatching;
+  // Told (on the lane) of every phrase pasted, by any gesture, to count its use; must not
+  // wait for anything.
+  std::function<void(int phraseId)> pasted;
 
   // The clipboard step of every gesture. `files` is "\r\n" + the file column. False when the
   // clipboard could not be taken.
@@ -65,6 +69,13 @@ class PasteDelivery {
   // Release that ends a drag, after the main window has been restored: into the window under
   // `drop`, clicked there first to place the caret. Posts MainMessage::InstallLastClickedHook.
   void DeliverOnDrop(Point drop, const PhraseToDeliver& phrase);
+  // Enter in the keyboard-search pop-up: into `target`, the window that had the focus before
+  // the hotkey, without the offer; with `clipboardOnly` the phrase only goes onto the
+  // clipboard and the focus goes back.
+  void DeliverFromSearch(const PhraseToDeliver& phrase, const TargetRecord& target,
+                         bool clipboardOnly);
+  // Escape in the pop-up: the focus goes back to `target`, nothing is pasted.
+  void ReturnFocus(const TargetRecord& target);
 
   // After Ctrl+V (on the lane): the registration offer when `offer` and the application is
   // not listed, otherwise the post-action when the switch is on. `focused`: the target was
@@ -78,6 +89,7 @@ class PasteDelivery {
   // nothing (with a notice) when nothing was pasted.
   std::optional<bool> PasteByKeyboard(const PhraseToDeliver& phrase, const TargetRecord& target);
   TargetRecord DropTargetAt(Point drop);
+  void Pasted(const PhraseToDeliver& phrase);
   // Whether `w` belongs to one of the program's own top-level windows.
   bool IsOwnWindow(WindowId w);
 
