@@ -1,6 +1,7 @@
 #include "common/han_chars.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/han_tables.h"
 #include "common/text.h"
@@ -13,6 +14,13 @@ std::ptrdiff_t IndexIn(const std::uint32_t* table, std::size_t count, char32_t c
   const std::uint32_t* end = table + count;
   const std::uint32_t* at = std::lower_bound(table, end, static_cast<std::uint32_t>(c));
   return at != end && *at == c ? at - table : -1;
+}
+
+// The syllables as views, measured once instead of at every comparison.
+const std::vector<std::string_view>& Syllables() {
+  static const std::vector<std::string_view> syllables(han_tables::kSyllables,
+                                                       han_tables::kSyllables + han_tables::kSyllableCount);
+  return syllables;
 }
 
 std::ptrdiff_t ReadingIndex(char32_t c) {
@@ -41,7 +49,33 @@ std::span<const std::uint16_t> ReadingsOf(char32_t c) {
 }
 
 std::string_view Syllable(std::uint16_t id) {
-  return id < han_tables::kSyllableCount ? han_tables::kSyllables[id] : std::string_view();
+  return id < han_tables::kSyllableCount ? Syllables()[id] : std::string_view();
+}
+
+namespace {
+
+// A bit per letter found at `at` in the readings of each key.
+std::vector<std::uint32_t> LetterTable(std::size_t at) {
+  std::vector<std::uint32_t> all(std::size_t{kNoReadings} + 1);
+  for (std::size_t k = 0; k < han_tables::kReadingCharCount && k < kNoReadings; ++k) {
+    for (std::uint16_t id : ReadingsOfKey(static_cast<std::uint16_t>(k))) {
+      const std::string_view s = Syllable(id);
+      if (s.size() > at && s[at] >= 'a' && s[at] <= 'z') all[k] |= 1u << (s[at] - 'a');
+    }
+  }
+  return all;
+}
+
+}  // namespace
+
+const std::uint32_t* InitialsTable() {
+  static const std::vector<std::uint32_t> table = LetterTable(0);
+  return table.data();
+}
+
+const std::uint32_t* SecondLettersTable() {
+  static const std::vector<std::uint32_t> table = LetterTable(1);
+  return table.data();
 }
 
 char32_t Simplified(char32_t c) {

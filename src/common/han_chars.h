@@ -20,6 +20,11 @@ std::string_view Syllable(std::uint16_t id);
 inline constexpr std::uint16_t kNoReadings = 0xFFFF;
 std::uint16_t ReadingsKey(char32_t c);
 std::span<const std::uint16_t> ReadingsOfKey(std::uint16_t key);
+// A bit per letter (a = bit 0) that starts one of the readings of a key, indexed by any key
+// (65,536 entries, 0 for kNoReadings): scans look it up without a call per character.
+const std::uint32_t* InitialsTable();
+// Likewise, a bit per letter that is the second letter of one of the readings.
+const std::uint32_t* SecondLettersTable();
 // The simplified form of a traditional character; `c` itself otherwise.
 char32_t Simplified(char32_t c);
 

@@ -12,12 +12,27 @@ std::uint32_t LetterBit(char c) {
   return c >= 'a' && c <= 'z' ? 1u << (c - 'a') : 0;
 }
 
+std::uint32_t LettersOf(std::string_view folded) {
+  std::uint32_t letters = 0;
+  for (char c : folded) letters |= LetterBit(c);
+  return letters;
+}
+
+std::uint32_t InitialsOf(const std::vector<std::uint16_t>& readings) {
+  std::uint32_t initials = 0;
+  const std::uint32_t* table = han::InitialsTable();
+  for (std::uint16_t key : readings) initials |= table[key];
+  return initials;
+}
+
 // Whether `word` from `at` spells a run of readings that starts at character `i`: each
 // character given by its whole reading or its initial (zh, ch and sh count as one), the last
 // one possibly by the start of its reading.
 bool SpellsFrom(const std::vector<std::uint16_t>& readings, std::size_t i, std::string_view word) {
   if (word.empty()) return true;
-  if (i >= readings.size()) return false;
+  if (i >= readings.size() || !(han::InitialsTable()[readings[i]] & LetterBit(word[0]))) {
+    return false;
+  }
   for (std::uint16_t id : han::ReadingsOfKey(readings[i])) {
     const std::string_view s = han::Syllable(id);
     if (s.empty() || s[0] != word[0]) continue;
@@ -43,14 +58,10 @@ KeyboardIndex::KeyboardIndex(std::vector<Phrase> phrases) : phrases_(std::move(p
     entry.text = han::FoldForSearch(phrase.content);
     entry.keywordReadings = ReadingKeys(entry.keyword, std::string::npos);
     entry.textReadings = ReadingKeys(entry.text, kPinyinChars);
-    for (const auto* keys : {&entry.keywordReadings, &entry.textReadings}) {
-      for (std::uint16_t key : *keys) {
-        for (std::uint16_t id : han::ReadingsOfKey(key)) {
-          const std::string_view s = han::Syllable(id);
-          if (!s.empty()) entry.initials |= LetterBit(s[0]);
-        }
-      }
-    }
+    entry.keywordLetters = LettersOf(entry.keyword);
+    entry.textLetters = LettersOf(entry.text);
+    entry.keywordInitials = InitialsOf(entry.keywordReadings);
+    entry.textInitials = InitialsOf(entry.textReadings);
     entries_.push_back(std::move(entry));
   }
 }
@@ -67,11 +78,28 @@ std::vector<std::uint16_t> KeyboardIndex::ReadingKeys(std::string_view folded, s
   return keys;
 }
 
-bool KeyboardIndex::PinyinMatches(const std::vector<std::uint16_t>& readings, std::string_view word) {
-  for (std::size_t i = 0; i < readings.size(); ++i) {
-    if (readings[i] != han::kNoReadings && SpellsFrom(readings, i, word)) return true;
+bool KeyboardIndex::PinyinMatches(const std::vector<std::uint16_t>& readings,
+                                  std::uint32_t initials, const Word& word) {
+  if (!word.pinyin || !(initials & word.initial)) return false;
+  // One letter is the start of a reading, which the initials already tell.
+  if (word.text.size() == 1) return true;
+  const std::uint32_t* starts = han::InitialsTable();
+  const std::uint32_t* seconds = han::SecondLettersTable();
+  const std::uint32_t next = LetterBit(word.text[1]);
+  const std::size_t n = readings.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!(starts[readings[i]] & word.initial)) continue;
+    // The second letter goes on this reading or starts the next one.
+    if (!(seconds[readings[i]] & next) && !(i + 1 < n && (starts[readings[i + 1]] & next))) {
+      continue;
+    }
+    if (SpellsFrom(readings, i, word.text)) return true;
   }
   return false;
+}
+
+bool KeyboardIndex::Contains(const std::string& field, std::uint32_t letters, const Word& word) {
+  return (word.letters & ~letters) == 0 && FindNoCase(field, word.text) != std::string::npos;
 }
 
 bool KeyboardIndex::MatchOne(std::uint32_t phrase, const std::vector<Word>& words, Tier* tier) const {
@@ -81,13 +109,13 @@ bool KeyboardIndex::MatchOne(std::uint32_t phrase, const std::vector<Word>& word
     Tier t;
     if (e.keyword.starts_with(w.text)) {
       t = Tier::KeywordStarts;
-    } else if (e.keyword.find(w.text) != std::string::npos) {
+    } else if (Contains(e.keyword, e.keywordLetters, w)) {
       t = Tier::KeywordContains;
-    } else if (w.pinyin && (e.initials & w.initial) && PinyinMatches(e.keywordReadings, w.text)) {
+    } else if (PinyinMatches(e.keywordReadings, e.keywordInitials, w)) {
       t = Tier::KeywordPinyin;
-    } else if (e.text.find(w.text) != std::string::npos) {
+    } else if (Contains(e.text, e.textLetters, w)) {
       t = Tier::TextContains;
-    } else if (w.pinyin && (e.initials & w.initial) && PinyinMatches(e.textReadings, w.text)) {
+    } else if (PinyinMatches(e.textReadings, e.textInitials, w)) {
       t = Tier::TextPinyin;
     } else {
       return false;
@@ -106,6 +134,7 @@ std::vector<KeyboardIndex::Hit> KeyboardIndex::Match(std::string_view query,
     w.pinyin = piece.size() <= kMaxPinyinWord &&
                std::ranges::all_of(piece, [](char c) { return c >= 'a' && c <= 'z'; });
     w.initial = LetterBit(piece[0]);
+    w.letters = LettersOf(piece);
     words.push_back(std::move(w));
   }
   std::vector<Hit> hits;

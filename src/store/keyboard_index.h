@@ -54,16 +54,24 @@ class KeyboardIndex {
     std::string text;     // folded
     std::vector<std::uint16_t> keywordReadings;  // han::ReadingsKey per character
     std::vector<std::uint16_t> textReadings;     // of the first kPinyinChars characters
-    std::uint32_t initials = 0;                  // bit per letter that starts a reading
+    // Bit per letter (a = bit 0): ASCII letters held, letters that start a reading.
+    std::uint32_t keywordLetters = 0;
+    std::uint32_t textLetters = 0;
+    std::uint32_t keywordInitials = 0;
+    std::uint32_t textInitials = 0;
   };
   struct Word {
-    std::string text;    // folded
+    std::string text;     // folded
     bool pinyin = false;  // only letters, short enough
     std::uint32_t initial = 0;
+    std::uint32_t letters = 0;
   };
 
   static std::vector<std::uint16_t> ReadingKeys(std::string_view folded, std::size_t maxChars);
-  static bool PinyinMatches(const std::vector<std::uint16_t>& readings, std::string_view word);
+  static bool PinyinMatches(const std::vector<std::uint16_t>& readings, std::uint32_t initials,
+                            const Word& word);
+  // Whether `field` holds `word`; `letters` (of the field) rule most fields out unread.
+  static bool Contains(const std::string& field, std::uint32_t letters, const Word& word);
   bool MatchOne(std::uint32_t phrase, const std::vector<Word>& words, Tier* tier) const;
 
   std::vector<Phrase> phrases_;
