@@ -113,17 +113,14 @@ void SearchWindow::Search() {
 }
 
 void SearchWindow::Fill() {
-  list_->SetRedrawSuspended(true);
-  list_->Clear();
-  if (!list_->HasTemplate()) list_->SetTemplate(phrase_card::Elements());
   icons_.BeginFill();
-  const auto iconFor = [this](const std::string& path) { return icons_.For(path); };
-  for (const KeyboardIndex::Hit& hit : shown_) {
-    const Phrase& phrase = index_->Phrases()[hit.phrase];
-    const int row = list_->Append(phrase.id);
-    phrase_card::Fill(*list_, row, palette_, phrase.title, phrase.content, phrase.file, iconFor);
-  }
-  list_->SetRedrawSuspended(false);
+  phrase_card::Refill(
+      *list_, palette_, static_cast<int>(shown_.size()),
+      [this](int i) {
+        const Phrase& phrase = index_->Phrases()[shown_[i].phrase];
+        return phrase_card::Fields{phrase.title, phrase.content, phrase.file, phrase.id};
+      },
+      [this](const std::string& path) { return icons_.For(path); });
   Select(list_->Count() > 0 ? 0 : -1);
 }
 
