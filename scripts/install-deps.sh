@@ -12,6 +12,10 @@ packages=(
   libsqlite3-dev sqlite3
   # regular expressions
   libpcre2-dev
+  # keyboard search: Unicode's Unihan data (readings kMandarin/kXHC1983/kTGHZ2013 for pinyin,
+  # kSimplifiedVariant for traditional -> simplified), turned into compact tables at build time;
+  # one data package serves both, and nothing extra is loaded at run time
+  unicode-data
   # JSON, HTTP and download
   nlohmann-json3-dev libcurl4-openssl-dev
   # spreadsheets: write .xlsx, read .xlsx (zip + xml); .xls is read by our own code

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "aids/dock_controller.h"
+#include "aids/hotkey_search.h"
 #include "aids/selection_matcher.h"
 #include "app/cli_options.h"
 #include "app/input_aids.h"
@@ -140,6 +141,12 @@ int RunDesktop(int argc, char** argv) {
   };
   settingsParts.seams.suspendSelectionMatching = [&aids] { aids.Selection().Suspend(); };
   settingsParts.seams.resumeSelectionMatching = [&aids] { aids.Selection().Resume(); };
+  settingsParts.seams.hotkeyEnabled = [&aids] { return aids.Hotkey().Enabled(); };
+  settingsParts.seams.hotkeyCombo = [&aids] { return aids.Hotkey().Combo(); };
+  settingsParts.seams.hotkeySwitched = [&aids](bool on) { aids.Hotkey().SetEnabled(on); };
+  settingsParts.seams.hotkeyChosen = [&aids](const std::string& descriptor) {
+    return aids.Hotkey().SetCombo(descriptor);
+  };
   settingsParts.seams.refreshMainWindow = [&store, &window] {
     store->LoadCategories();
     window->FillCategoryBar();

@@ -6,6 +6,7 @@
 
 #include "aids/dock_controller.h"
 #include "aids/drag_input.h"
+#include "aids/hotkey_search.h"
 #include "aids/selection_matcher.h"
 #include "common/serial_worker.h"
 #include "common/steady_clock.h"
@@ -16,10 +17,12 @@
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_ui_thread.h"
 #include "platform/x11/x11_desktop.h"
+#include "store/keyboard_search.h"
 #include "store/phrase_search.h"
 #include "ui/main_window/main_window.h"
 #include "ui/match_window/match_window.h"
 #include "ui/qt_shell.h"
+#include "ui/search_window/search_window.h"
 #include "ui/toolkit/palette.h"
 
 namespace velquo {
@@ -46,8 +49,16 @@ struct InputAids::Parts {
                  dockWorker}),
         drag({switches, shell, desktop.Windows(), targets, *dragHook, *lastClickedHook,
               pointerTimer, followTimer},
-             DragSeams()) {
+             DragSeams()),
+        keyboardSearch(store, KeyboardSearch::Today),
+        hotkeySearch({desktop.Hotkey(), desktop.Windows(), targets, store, keyboardSearch, shell,
+                      ui, searchWorker}) {
     paste.resumeSelectionMatching = [this] { drag.DropPasted(); };
+    // Counted apart from the lane: a slow write never holds up the next paste.
+    paste.pasted = [this](int id) { useWorker.Post([this, id] { keyboardSearch.RecordUse(id); }); };
+    hotkeySearch.indexRefreshed = [this] {
+      if (searchWindow) searchWindow->Update(keyboardSearch.Index(), keyboardSearch.Uses());
+    };
   }
 
   DragInput::Seams DragSeams() {
@@ -83,6 +94,7 @@ struct InputAids::Parts {
     if (std::optional<Phrase> p = window->PhraseOfCard(card)) {
       phrase.text = p->content;
       phrase.fileColumn = p->file;
+      phrase.phraseId = p->id;
     }
     return phrase;
   }
@@ -94,6 +106,8 @@ struct InputAids::Parts {
   IconCache* icons;
   QPointer<MainWindow> window;
   QPointer<MatchWindow> matchWindow;
+  QPointer<SearchWindow> searchWindow;
+  TargetRecord searchTarget;  // where the pop-up's phrase goes
 
   // Ports of the real desktop.
   X11Desktop desktop;
@@ -106,6 +120,8 @@ struct InputAids::Parts {
   // Pastes and selection copies never interleave; docking checks keep their order.
   SerialWorker lane;
   SerialWorker dockWorker;
+  SerialWorker searchWorker;
+  SerialWorker useWorker;
 
   TargetApps targets;
   PhraseSearch search;
@@ -113,6 +129,8 @@ struct InputAids::Parts {
   SelectionMatcher selection;
   DockController docking;
   DragInput drag;
+  KeyboardSearch keyboardSearch;
+  HotkeySearch hotkeySearch;
 };
 
 InputAids::InputAids(PhraseStore& store, QtShell& shell, QtUiThread& ui, SwitchSettings& switches,
@@ -143,6 +161,8 @@ void InputAids::Start() {
   // The pointer starts outside the phrase list: without this, the clicks of an agent who has
   // not yet passed over the list would be lost, and the first double-click would go nowhere.
   p_->drag.InstallLastClickedHook();
+  p_->hotkeySearch.openPopup = [this](const TargetRecord& target) { OpenSearch(target); };
+  p_->hotkeySearch.Start();
 }
 
 void InputAids::InstallLastClickedHook() {
@@ -162,15 +182,38 @@ void InputAids::ShowMatches() {
   p->matchWindow->ShowResults(p->search.Results(), QCursor::pos());
 }
 
+void InputAids::OpenSearch(const TargetRecord& target) {
+  Parts* p = p_.get();
+  p->searchTarget = target;
+  if (!p->searchWindow) {
+    SearchWindow::Actions actions;
+    actions.deliver = [p](const Phrase& phrase, bool clipboardOnly) {
+      p->paste.DeliverFromSearch({phrase.content, phrase.file, phrase.id}, p->searchTarget,
+                                 clipboardOnly);
+    };
+    actions.cancel = [p] { p->paste.ReturnFocus(p->searchTarget); };
+    p->searchWindow = new SearchWindow(p->shell, p->icons, Palette::Standard(), actions);
+    p->searchWindow->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  p->searchWindow->Open(p->keyboardSearch.Index(), p->keyboardSearch.Uses(), QCursor::pos());
+  // As a pager asks: window managers that keep new windows from taking the focus obey it.
+  p->desktop.Windows().Activate(p->searchWindow->winId());
+}
+
 void InputAids::RemoveHooks() {
   p_->drag.RemoveHooks();
   p_->selection.SetHook(false);
   p_->docking.StopEventHook();
   p_->desktop.Keys().Remove();
+  p_->desktop.Hotkey().Remove();
 }
 
 SelectionMatcher& InputAids::Selection() {
   return p_->selection;
+}
+
+HotkeySearch& InputAids::Hotkey() {
+  return p_->hotkeySearch;
 }
 
 DockController& InputAids::Docking() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "delivery/target_apps.h"
 #include "ui/main_window/main_window_seams.h"
 
 namespace velquo {
@@ -15,6 +16,7 @@ class QtUiThread;
 class SelectionMatcher;
 class WindowSystem;
 class DockController;
+class HotkeySearch;
 struct SwitchSettings;
 
 // The real desktop's ports (X11 and Qt) and the behaviour built on them: paste delivery, drag
@@ -35,12 +37,15 @@ class InputAids {
   // The main window's private messages 1002 and 1004.
   void InstallLastClickedHook();
   void ShowMatches();
+  // The keyboard-search pop-up, for the window the phrase is meant for.
+  void OpenSearch(const TargetRecord& target);
   // Before the program ends: no hook may outlive the windows.
   void RemoveHooks();
 
   // What the settings, editor and tray reach.
   SelectionMatcher& Selection();
   DockController& Docking();
+  HotkeySearch& Hotkey();
   Clipboard& SharedClipboard();
   WindowSystem& Windows();
 

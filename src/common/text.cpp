@@ -111,6 +111,20 @@ std::string DropInvalidUtf8(std::string_view text) {
   return clean;
 }
 
+char32_t NextUtf8(std::string_view text, std::size_t* pos) {
+  const std::size_t length = Utf8CharLength(text, *pos);
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[*pos + i]); };
+  char32_t cp = 0;
+  if (length == 1) {
+    cp = byte(0);
+  } else if (length > 1) {
+    cp = byte(0) & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (byte(i) & 0x3F);
+  }
+  *pos += length == 0 ? 1 : length;
+  return cp;
+}
+
 std::size_t Gb18030Length(std::string_view utf8) {
   if (IsAscii(utf8)) return utf8.size();
   thread_local Gb18030Converter converter;

@@ -39,6 +39,9 @@ bool IsValidUtf8(std::string_view text);
 // The text without the bytes that do not form well-formed UTF-8 characters.
 std::string DropInvalidUtf8(std::string_view text);
 
+// The code point of the well-formed character at `*pos`, moving `*pos` past it; a byte that
+// starts no well-formed character gives 0 and is stepped over alone.
+char32_t NextUtf8(std::string_view text, std::size_t* pos);
 // Appends the UTF-8 form of a code point below U+110000.
 void AppendUtf8(std::string* out, char32_t cp);
 // UTF-16 code units as UTF-8; an unpaired surrogate becomes U+FFFD.

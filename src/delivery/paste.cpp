@@ -71,6 +71,25 @@ void PasteDelivery::DeliverFromMatches(const PhraseToDeliver& phrase) {
   });
 }
 
+void PasteDelivery::DeliverFromSearch(const PhraseToDeliver& phrase, const TargetRecord& target,
+                                      bool clipboardOnly) {
+  p_.lane.Post([this, phrase, target, clipboardOnly] {
+    if (clipboardOnly) {
+      // The phrase stays on the clipboard for the agent to paste: nothing is given back.
+      if (Prepare(phrase, target)) Pasted(phrase);
+      p_.targets.Activate(target.window);
+      return;
+    }
+    if (std::optional<Session> session = PasteByKeyboard(phrase, target)) {
+      Complete(*session, false);
+    }
+  });
+}
+
+void PasteDelivery::ReturnFocus(const TargetRecord& target) {
+  p_.lane.Post([this, target] { p_.targets.Activate(target.window); });
+}
+
 void PasteDelivery::DeliverOnDrop(Point drop, const PhraseToDeliver& phrase) {
   p_.lane.Post([this, drop, phrase] {
     TargetRecord target = DropTargetAt(drop);
@@ -89,6 +108,7 @@ void PasteDelivery::DeliverOnDrop(Point drop, const PhraseToDeliver& phrase) {
         session->focused = p_.windows.WaitUntilActive(target.window, kFocusWait);
       }
       PressWithCtrl(p_.input, vk::kV);
+      Pasted(phrase);
     }
     // The drag removed both hooks; they come back whether or not anything was pasted.
     p_.ui.PostMessage(MainMessage::InstallLastClickedHook);
@@ -185,7 +205,12 @@ std::optional<PasteDelivery::Session> PasteDelivery::PasteByKeyboard(const Phras
   if (!session) return std::nullopt;
   session->focused = p_.windows.WaitUntilActive(target.window, kFocusWait);
   PressWithCtrl(p_.input, vk::kV);
+  Pasted(phrase);
   return session;
+}
+
+void PasteDelivery::Pasted(const PhraseToDeliver& phrase) {
+  if (pasted && phrase.phraseId > 0) pasted(phrase.phraseId);
 }
 
 TargetRecord PasteDelivery::DropTargetAt(Point drop) {

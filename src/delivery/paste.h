@@ -25,6 +25,7 @@ struct SwitchSettings;
 struct PhraseToDeliver {
   std::string text;
   std::string fileColumn;
+  int phraseId = 0;  // 0: not known (its use is not counted)
 };
 
 // Puts a phrase into another application as if the agent had pasted it: the clipboard in the
@@ -54,6 +55,9 @@ class PasteDelivery {
   // Called on the UI thread after a drop has been pasted, when word-selection matching is
   // on, to bring back its hook, which the drag suspended (DragInput::DropPasted).
   std::function<void()> resumeSelectionMatching;
+  // Told (on the lane) of every phrase pasted, by any gesture, to count its use; must not
+  // wait for anything.
+  std::function<void(int phraseId)> pasted;
 
   // Double-click on a card (with double-click input on): into the application clicked last.
   void DeliverFromList(const PhraseToDeliver& phrase);
@@ -63,6 +67,13 @@ class PasteDelivery {
   // Release that ends a drag, after the main window has been restored: into the window under
   // `drop`, clicked there first to place the caret. Posts MainMessage::InstallLastClickedHook.
   void DeliverOnDrop(Point drop, const PhraseToDeliver& phrase);
+  // Enter in the keyboard-search pop-up: into `target`, the window that had the focus before
+  // the hotkey, without the offer; with `clipboardOnly` the phrase only goes onto the
+  // clipboard and the focus goes back.
+  void DeliverFromSearch(const PhraseToDeliver& phrase, const TargetRecord& target,
+                         bool clipboardOnly);
+  // Escape in the pop-up: the focus goes back to `target`, nothing is pasted.
+  void ReturnFocus(const TargetRecord& target);
 
   // How long a target that fetches several of our formats in turn may pause between two
   // requests before its paste counts as whole. A test whose target fetches at once, and
@@ -95,6 +106,7 @@ class PasteDelivery {
   // it (the agent has not turned to another window).
   bool FetchedAndStillThere(const Session& session);
   TargetRecord DropTargetAt(Point drop);
+  void Pasted(const PhraseToDeliver& phrase);
 
   Ports p_;
 };

@@ -28,6 +28,8 @@ class WindowSystem {
   virtual bool IsMinimized(WindowId w) = 0;
   // Desktop, panel and dock windows and the root window: the shell, not an application.
   virtual bool IsDesktopOrPanel(WindowId w) = 0;
+  // The window with the keyboard focus; 0 when none has it.
+  virtual WindowId FocusedWindow() = 0;
   // Brings `w` to the front with keyboard focus; false when the window is gone.
   virtual bool Activate(WindowId w) = 0;
   // Waits until `w` (or a window inside it) has the keyboard focus, at most `timeout`; never

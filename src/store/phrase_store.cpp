@@ -173,6 +173,7 @@ void PhraseStore::CreateTables() {
   sql_.Exec("ALTER TABLE applist ADD COLUMN profile TEXT");
   // Loading and counting a category reads only its rows; older files gain the index here.
   sql_.Exec("CREATE INDEX IF NOT EXISTS huashu_class ON huashu(class)");
+  CreateUsageTables();
 }
 
 bool PhraseStore::TableIsEmpty(std::string_view table) {

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "store/match_result_set.h"
@@ -145,6 +147,18 @@ class PhraseStore {
   // (the command line) is faster straight from the file.
   void KeepSearchCopy();
 
+  // Keyboard search's tables (phrase_store_usage.cpp).
+  // Raised by every insert, update and delete of a phrase, whichever program made it (a
+  // trigger keeps it); -1 with `error` when it cannot be read.
+  std::int64_t PhraseVersion(std::string* error = nullptr);
+  // One more use of phrase `id` on `day` (days since 1970); false when not stored.
+  bool RecordUse(int id, std::int64_t day);
+  // Uses per phrase from `firstDay` on; false with `error` when the read failed.
+  bool UsesSince(std::int64_t firstDay, std::unordered_map<int, int>* uses, std::string* error);
+  // Settings that outlive a run (the keyboard-search hotkey); none when never set.
+  std::optional<std::string> Setting(std::string_view name);
+  bool SetSetting(std::string_view name, std::string_view value);
+
  private:
   bool LoadCategoriesLocked(std::string* error = nullptr);
   bool LoadPhrasesLocked(int classId, std::string* error = nullptr);
@@ -163,6 +177,7 @@ class PhraseStore {
   void CreateTables();
   // The first table or column the library lacks, as a reason; empty when it has them all.
   std::string MissingPart();
+  void CreateUsageTables();
   void Seed(bool inTransaction);
   bool TableIsEmpty(std::string_view table);
   int FindOrAddCategoryLocked(std::string_view title, std::string* failure = nullptr);

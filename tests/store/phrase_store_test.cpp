@@ -33,7 +33,8 @@ TEST_F(PhraseStoreTest, QuotesAndSqlTextInEveryStoredTextRoundTrip) {
               (TargetApp{appId, text, "/opt/" + text, "Ctrl键 + " + text, "", ""}));
   }
   RawDb db(DataFile());
-  EXPECT_EQ(db.Value("select count(*) from sqlite_master where type='table'"), "3");
+  // The library's three tables and keyboard search's three, nothing a text created.
+  EXPECT_EQ(db.Value("select count(*) from sqlite_master where type='table'"), "6");
 }
 
 TEST_F(PhraseStoreTest, AddCategoryLoadsItsEmptyListAndRenameAcceptsEmptyTitle) {

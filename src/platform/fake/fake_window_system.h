@@ -32,6 +32,7 @@ class FakeWindowSystem : public WindowSystem {
   bool Exists(WindowId w) override;
   bool IsMinimized(WindowId w) override;
   bool IsDesktopOrPanel(WindowId w) override;
+  WindowId FocusedWindow() override { return Focused(); }
   bool Activate(WindowId w) override;
   // True at once when `w` is in the focused top-level window (the one activated or focused
   // last).

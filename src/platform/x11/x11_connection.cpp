@@ -15,6 +15,7 @@ constexpr int kMaxTreeDepth = 64;
 
 std::mutex g_displaysMutex;
 std::vector<Display*> g_ourDisplays;
+std::vector<std::pair<Display*, unsigned char>> g_lastErrors;  // per display, until taken
 int (*g_previousHandler)(Display*, XErrorEvent*) = nullptr;
 
 // Errors on our connections are expected (windows come and go under our feet) and dropped;
@@ -22,7 +23,11 @@ int (*g_previousHandler)(Display*, XErrorEvent*) = nullptr;
 int QuietErrorHandler(Display* display, XErrorEvent* event) {
   {
     std::lock_guard lock(g_displaysMutex);
-    if (std::ranges::find(g_ourDisplays, display) != g_ourDisplays.end()) return 0;
+    if (std::ranges::find(g_ourDisplays, display) != g_ourDisplays.end()) {
+      std::erase_if(g_lastErrors, [&](const auto& e) { return e.first == display; });
+      g_lastErrors.emplace_back(display, event->error_code);
+      return 0;
+    }
   }
   return g_previousHandler ? g_previousHandler(display, event) : 0;
 }
@@ -49,8 +54,19 @@ X11Connection::~X11Connection() {
   {
     std::lock_guard lock(g_displaysMutex);
     std::erase(g_ourDisplays, display_);
+    std::erase_if(g_lastErrors, [&](const auto& e) { return e.first == display_; });
   }
   XCloseDisplay(display_);
+}
+
+unsigned char X11Connection::TakeError() {
+  XSync(display_, False);
+  std::lock_guard lock(g_displaysMutex);
+  auto it = std::ranges::find_if(g_lastErrors, [&](const auto& e) { return e.first == display_; });
+  if (it == g_lastErrors.end()) return Success;
+  const unsigned char code = it->second;
+  g_lastErrors.erase(it);
+  return code;
 }
 
 Atom X11Connection::Intern(const char* name) {

@@ -24,6 +24,10 @@ class X11Connection {
   Display* display() const { return display_; }
   Window root() const { return root_; }
 
+  // Waits for every request sent so far and returns the code of the last error among them
+  // (Success for none), forgetting it.
+  unsigned char TakeError();
+
   Atom Intern(const char* name);
   // 32-bit items of a property (CARDINAL, ATOM, WINDOW...), empty when absent.
   std::vector<unsigned long> LongProperty(Window w, Atom property, Atom type);

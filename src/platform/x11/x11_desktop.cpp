@@ -1,6 +1,7 @@
 #include "platform/x11/x11_desktop.h"
 
 #include "platform/x11/linux_processes.h"
+#include "platform/x11/x11_global_hotkey.h"
 #include "platform/x11/x11_global_mouse_hook.h"
 #include "platform/x11/x11_input_feed.h"
 #include "platform/x11/x11_input_synth.h"
@@ -11,7 +12,7 @@
 namespace velquo {
 
 struct X11Desktop::Parts {
-  explicit Parts(UiThread& ui) : ui(ui), keys(feed, ui), windowEvents(ui) {}
+  explicit Parts(UiThread& ui) : ui(ui), keys(feed, ui), windowEvents(ui), hotkey(ui) {}
 
   UiThread& ui;
   X11InputFeed feed;
@@ -20,6 +21,7 @@ struct X11Desktop::Parts {
   X11InputSynth input;
   X11KeyWatcher keys;
   X11WindowEventHook windowEvents;
+  X11GlobalHotkey hotkey;
 };
 
 X11Desktop::X11Desktop(UiThread& ui) : p_(std::make_unique<Parts>(ui)) {}
@@ -44,6 +46,10 @@ KeyWatcher& X11Desktop::Keys() {
 
 WindowEventHook& X11Desktop::WindowEvents() {
   return p_->windowEvents;
+}
+
+GlobalHotkey& X11Desktop::Hotkey() {
+  return p_->hotkey;
 }
 
 std::unique_ptr<GlobalMouseHook> X11Desktop::NewMouseHook() {

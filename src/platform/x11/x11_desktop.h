@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/global_hotkey.h"
 #include "platform/global_mouse_hook.h"
 #include "platform/input_synth.h"
 #include "platform/key_watcher.h"
@@ -24,6 +25,7 @@ class X11Desktop {
   InputSynth& Input();
   KeyWatcher& Keys();
   WindowEventHook& WindowEvents();
+  GlobalHotkey& Hotkey();
   // One more independent global mouse hook on the shared feed.
   std::unique_ptr<GlobalMouseHook> NewMouseHook();
 

@@ -200,6 +200,15 @@ bool X11WindowSystem::Activate(WindowId w) {
 
 namespace velquo {
 
+WindowId X11WindowSystem::FocusedWindow() {
+  std::lock_guard lock(mutex_);
+  if (!x_.Ok()) return 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(x_.display(), &focus, &revert);
+  return focus > PointerRoot ? focus : 0;
+}
+
 bool X11WindowSystem::WaitUntilActive(WindowId w, std::chrono::milliseconds timeout) {
   // Focus changes raise no event on a connection that did not ask for them beforehand, and
   // the wait is short: look every 2 ms.

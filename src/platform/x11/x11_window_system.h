@@ -23,6 +23,7 @@ class X11WindowSystem : public WindowSystem {
   bool Exists(WindowId w) override;
   bool IsMinimized(WindowId w) override;
   bool IsDesktopOrPanel(WindowId w) override;
+  WindowId FocusedWindow() override;
   bool Activate(WindowId w) override;
   bool WaitUntilActive(WindowId w, std::chrono::milliseconds timeout) override;
 

@@ -94,17 +94,14 @@ void MatchWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MatchWindow::Fill() {
-  list_->SetRedrawSuspended(true);
-  list_->Clear();
-  if (!list_->HasTemplate()) list_->SetTemplate(phrase_card::Elements());
   icons_.BeginFill();
-  const auto iconFor = [this](const std::string& path) { return icons_.For(path); };
-  for (const MatchEntry& entry : results_->matches) {
-    const int row = list_->Append(0);
-    phrase_card::Fill(*list_, row, palette_, entry.title, entry.content, entry.file, iconFor);
-  }
-  list_->SetRedrawSuspended(false);
-  list_->SetSelected(list_->Count() > 0 ? 0 : -1);
+  phrase_card::Refill(
+      *list_, palette_, results_->Count(),
+      [this](int i) {
+        const MatchEntry& entry = results_->matches[i];
+        return phrase_card::Fields{entry.title, entry.content, entry.file};
+      },
+      [this](const std::string& path) { return icons_.For(path); });
   // As tall as the rows need: two results do not open a window of empty space.
   const int listHeight = std::min(list_->ContentHeight(), kListRect.height());
   list_->setGeometry(kListRect.x(), kListRect.y(), kListRect.width(), listHeight);

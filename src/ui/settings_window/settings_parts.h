@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "exchange/workbook/worker_start.h"
 
@@ -29,6 +30,12 @@ struct SettingsSeams {
   std::function<void()> resumeSelectionMatching;
   // The version page was shown: check for a newer version on a worker.
   std::function<void()> startUpdateCheck;
+  // The keyboard-search hotkey: its switch and combination as stored, the switch turned,
+  // and a combination chosen (false when it cannot be held, which the behaviour reports).
+  std::function<bool()> hotkeyEnabled;
+  std::function<std::string()> hotkeyCombo;
+  std::function<void(bool on)> hotkeySwitched;
+  std::function<bool(const std::string& descriptor)> hotkeyChosen;
   // An import has changed the library: reload the main window's lists (UI thread).
   std::function<void()> refreshMainWindow;
 };

@@ -11,6 +11,7 @@
 #include "platform/shell.h"
 #include "ui/settings_window/about_page.h"
 #include "ui/settings_window/data_page.h"
+#include "ui/settings_window/hotkey_row.h"
 #include "ui/settings_window/settings_parts.h"
 #include "ui/settings_window/target_app_lists.h"
 #include "ui/settings_window/virtual_key.h"
@@ -143,8 +144,11 @@ QWidget* SetingWindow::BuildSwitchesPage() {
   dockingDescription_ =
       Label(QStringLiteral("点击勾选下列需要吸附的目标应用窗口"), page, QRect(8, 80, 368, 24));
   dockingList_ = new CardList(CardList::Look::Cards, page);
-  dockingList_->setGeometry(8, 110, 368, 198);
+  // Shorter than it was, to leave room for the keyboard-search row below.
+  dockingList_->setGeometry(8, 110, 368, 166);
   ShowDocking(parts_.switches.docking);
+  hotkeyRow_ = new HotkeyRow(parts_, page);
+  hotkeyRow_->move(8, 282);
   return page;
 }
 
@@ -225,6 +229,10 @@ void SetingWindow::ShowPage(int page) {
 }
 
 void SetingWindow::Capture(int virtualKey, int modifiers) {
+  if (hotkeyRow_->Armed()) {
+    hotkeyRow_->Capture(virtualKey, modifiers);
+    return;
+  }
   if (current_ != kApplicationsPage) return;
   const std::string descriptor = DescribeKey(virtualKey, modifiers);
   if (armed_) {

@@ -12,6 +12,7 @@ namespace velquo {
 class AboutPage;
 class CardList;
 class DataPage;
+class HotkeyRow;
 class SwitchButton;
 class TargetAppLists;
 struct SettingsParts;
@@ -53,6 +54,7 @@ class SetingWindow : public SkinnedWindow {
   CardList* ApplicationList() const { return applicationList_; }
   TargetAppLists* Lists() const { return lists_; }
   DataPage* Data() const { return data_; }
+  HotkeyRow* Hotkey() const { return hotkeyRow_; }
   AboutPage* About() const { return about_; }
 
  protected:
@@ -77,6 +79,7 @@ class SetingWindow : public SkinnedWindow {
   QWidget* applicationHint_ = nullptr;
   TargetAppLists* lists_ = nullptr;
   DataPage* data_ = nullptr;
+  HotkeyRow* hotkeyRow_ = nullptr;
   AboutPage* about_ = nullptr;
   int current_ = 0;
   bool armed_ = false;

@@ -29,4 +29,18 @@ void Fill(CardList& list, int card, const Palette& palette, std::string_view tit
   }
 }
 
+void Refill(CardList& list, const Palette& palette, int count,
+            const std::function<Fields(int)>& phraseAt, const IconFor& iconFor) {
+  list.SetRedrawSuspended(true);
+  list.Clear();
+  if (!list.HasTemplate()) list.SetTemplate(Elements());
+  for (int i = 0; i < count; ++i) {
+    const Fields phrase = phraseAt(i);
+    const int card = list.Append(phrase.data);
+    Fill(list, card, palette, phrase.title, phrase.content, phrase.fileColumn, iconFor);
+  }
+  list.SetRedrawSuspended(false);
+  list.SetSelected(list.Count() > 0 ? 0 : -1);
+}
+
 }  // namespace velquo::phrase_card

@@ -24,5 +24,17 @@ CardTemplate Elements();
 void Fill(CardList& list, int card, const Palette& palette, std::string_view title,
           std::string_view content, std::string_view fileColumn, const IconFor& iconFor);
 
+// What one card shows of a phrase, and the item data it keeps.
+struct Fields {
+  std::string_view title;
+  std::string_view content;
+  std::string_view fileColumn;
+  qint64 data = 0;
+};
+// Replaces every card of `list` by `count` phrases (`phraseAt(i)` the i-th), drawn once at
+// the end, and selects the first.
+void Refill(CardList& list, const Palette& palette, int count,
+            const std::function<Fields(int)>& phraseAt, const IconFor& iconFor);
+
 }  // namespace phrase_card
 }  // namespace velquo

@@ -1,0 +1,172 @@
+#include "store/keyboard_index.h"
+
+#include <algorithm>
+
+#include "common/han_chars.h"
+#include "common/text.h"
+
+namespace velquo {
+namespace {
+
+std::uint32_t LetterBit(char c) {
+  return c >= 'a' && c <= 'z' ? 1u << (c - 'a') : 0;
+}
+
+std::uint32_t LettersOf(std::string_view folded) {
+  std::uint32_t letters = 0;
+  for (char c : folded) letters |= LetterBit(c);
+  return letters;
+}
+
+std::uint32_t InitialsOf(const std::vector<std::uint16_t>& readings) {
+  std::uint32_t initials = 0;
+  const std::uint32_t* table = han::InitialsTable();
+  for (std::uint16_t key : readings) initials |= table[key];
+  return initials;
+}
+
+// Whether `word` from `at` spells a run of readings that starts at character `i`: each
+// character given by its whole reading or its initial (zh, ch and sh count as one), the last
+// one possibly by the start of its reading.
+bool SpellsFrom(const std::vector<std::uint16_t>& readings, std::size_t i, std::string_view word) {
+  if (word.empty()) return true;
+  if (i >= readings.size() || !(han::InitialsTable()[readings[i]] & LetterBit(word[0]))) {
+    return false;
+  }
+  for (std::uint16_t id : han::ReadingsOfKey(readings[i])) {
+    const std::string_view s = han::Syllable(id);
+    if (s.empty() || s[0] != word[0]) continue;
+    if (s.starts_with(word)) return true;
+    if (word.starts_with(s) && SpellsFrom(readings, i + 1, word.substr(s.size()))) return true;
+    const std::size_t initial = s.size() > 1 && s[1] == 'h' && (s[0] == 'z' || s[0] == 'c' || s[0] == 's') ? 2 : 1;
+    if (initial < s.size() && word.substr(0, initial) == s.substr(0, initial) &&
+        SpellsFrom(readings, i + 1, word.substr(initial))) {
+      return true;
+    }
+    if (initial == 2 && SpellsFrom(readings, i + 1, word.substr(1))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+KeyboardIndex::KeyboardIndex(std::vector<Phrase> phrases) : phrases_(std::move(phrases)) {
+  entries_.reserve(phrases_.size());
+  for (const Phrase& phrase : phrases_) {
+    Entry entry;
+    entry.keyword = han::FoldForSearch(phrase.title);
+    entry.text = han::FoldForSearch(phrase.content);
+    entry.keywordReadings = ReadingKeys(entry.keyword, std::string::npos);
+    entry.textReadings = ReadingKeys(entry.text, kPinyinChars);
+    entry.keywordLetters = LettersOf(entry.keyword);
+    entry.textLetters = LettersOf(entry.text);
+    entry.keywordInitials = InitialsOf(entry.keywordReadings);
+    entry.textInitials = InitialsOf(entry.textReadings);
+    entries_.push_back(std::move(entry));
+  }
+}
+
+std::vector<std::uint16_t> KeyboardIndex::ReadingKeys(std::string_view folded, std::size_t maxChars) {
+  std::vector<std::uint16_t> keys;
+  bool any = false;
+  for (std::size_t pos = 0; pos < folded.size() && keys.size() < maxChars;) {
+    keys.push_back(han::ReadingsKey(NextUtf8(folded, &pos)));
+    any = any || keys.back() != han::kNoReadings;
+  }
+  if (!any) keys.clear();  // nothing to spell: keep no memory for it
+  keys.shrink_to_fit();
+  return keys;
+}
+
+bool KeyboardIndex::PinyinMatches(const std::vector<std::uint16_t>& readings,
+                                  std::uint32_t initials, const Word& word) {
+  if (!word.pinyin || !(initials & word.initial)) return false;
+  // One letter is the start of a reading, which the initials already tell.
+  if (word.text.size() == 1) return true;
+  const std::uint32_t* starts = han::InitialsTable();
+  const std::uint32_t* seconds = han::SecondLettersTable();
+  const std::uint32_t next = LetterBit(word.text[1]);
+  const std::size_t n = readings.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!(starts[readings[i]] & word.initial)) continue;
+    // The second letter goes on this reading or starts the next one.
+    if (!(seconds[readings[i]] & next) && !(i + 1 < n && (starts[readings[i + 1]] & next))) {
+      continue;
+    }
+    if (SpellsFrom(readings, i, word.text)) return true;
+  }
+  return false;
+}
+
+bool KeyboardIndex::Contains(const std::string& field, std::uint32_t letters, const Word& word) {
+  return (word.letters & ~letters) == 0 && FindNoCase(field, word.text) != std::string::npos;
+}
+
+bool KeyboardIndex::MatchOne(std::uint32_t phrase, const std::vector<Word>& words, Tier* tier) const {
+  const Entry& e = entries_[phrase];
+  Tier worst = Tier::KeywordStarts;
+  for (const Word& w : words) {
+    Tier t;
+    if (e.keyword.starts_with(w.text)) {
+      t = Tier::KeywordStarts;
+    } else if (Contains(e.keyword, e.keywordLetters, w)) {
+      t = Tier::KeywordContains;
+    } else if (PinyinMatches(e.keywordReadings, e.keywordInitials, w)) {
+      t = Tier::KeywordPinyin;
+    } else if (Contains(e.text, e.textLetters, w)) {
+      t = Tier::TextContains;
+    } else if (PinyinMatches(e.textReadings, e.textInitials, w)) {
+      t = Tier::TextPinyin;
+    } else {
+      return false;
+    }
+    worst = std::max(worst, t);
+  }
+  *tier = worst;
+  return true;
+}
+
+std::vector<KeyboardIndex::Hit> KeyboardIndex::Match(std::string_view query,
+                                                     const std::vector<Hit>* within) const {
+  std::vector<Word> words;
+  for (const std::string& piece : SplitSkipEmpty(han::FoldForSearch(query), " ")) {
+    Word w{piece};
+    w.pinyin = piece.size() <= kMaxPinyinWord &&
+               std::ranges::all_of(piece, [](char c) { return c >= 'a' && c <= 'z'; });
+    w.initial = LetterBit(piece[0]);
+    w.letters = LettersOf(piece);
+    words.push_back(std::move(w));
+  }
+  std::vector<Hit> hits;
+  const auto consider = [&](std::uint32_t phrase) {
+    Tier tier;
+    if (MatchOne(phrase, words, &tier)) hits.push_back({phrase, tier});
+  };
+  if (within) {
+    for (const Hit& hit : *within) consider(hit.phrase);
+  } else {
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) consider(i);
+  }
+  return hits;
+}
+
+void KeyboardIndex::Rank(std::vector<Hit>& hits, const UseCounts& uses, std::size_t limit) const {
+  const auto usesOf = [&](std::uint32_t phrase) {
+    auto it = uses.find(phrases_[phrase].id);
+    return it == uses.end() ? 0 : it->second;
+  };
+  const auto better = [&](const Hit& a, const Hit& b) {
+    if (a.tier != b.tier) return a.tier < b.tier;
+    const int ua = usesOf(a.phrase);
+    const int ub = usesOf(b.phrase);
+    if (ua != ub) return ua > ub;
+    const int byTitle = phrases_[a.phrase].title.compare(phrases_[b.phrase].title);
+    if (byTitle != 0) return byTitle < 0;
+    return a.phrase < b.phrase;
+  };
+  const std::size_t keep = std::min(limit, hits.size());
+  std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(keep), hits.end(), better);
+  hits.resize(keep);
+}
+
+}  // namespace velquo

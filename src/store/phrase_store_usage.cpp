@@ -1,0 +1,65 @@
+#include "store/phrase_store.h"
+
+namespace velquo {
+
+void PhraseStore::CreateUsageTables() {
+  // Added to files of every age: each statement leaves what exists as it is.
+  sql_.Exec(
+      "CREATE TABLE IF NOT EXISTS phrase_use (phrase INTEGER NOT NULL, day INTEGER NOT NULL, "
+      "uses INTEGER NOT NULL, PRIMARY KEY (phrase, day))");
+  sql_.Exec("CREATE TABLE IF NOT EXISTS setting (name TEXT PRIMARY KEY, value TEXT)");
+  sql_.Exec("CREATE TABLE IF NOT EXISTS phrase_version (version INTEGER NOT NULL)");
+  sql_.Exec(
+      "INSERT INTO phrase_version SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM phrase_version)");
+  for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+    sql_.Exec(std::string("CREATE TRIGGER IF NOT EXISTS huashu_version_") + event + " AFTER " +
+              event + " ON huashu BEGIN UPDATE phrase_version SET version = version + 1; END");
+  }
+}
+
+std::int64_t PhraseStore::PhraseVersion(std::string* error) {
+  std::lock_guard lock(dbMutex_);
+  ResultCursor cursor = sql_.Query("select version from phrase_version");
+  if (cursor.Next()) return cursor.Int64Column("version");
+  if (error) *error = FailureReason(cursor.Error());
+  return -1;
+}
+
+bool PhraseStore::RecordUse(int id, std::int64_t day) {
+  std::lock_guard lock(dbMutex_);
+  return sql_.Exec(
+      "INSERT INTO phrase_use (phrase, day, uses) VALUES (?, ?, 1) "
+      "ON CONFLICT (phrase, day) DO UPDATE SET uses = uses + 1",
+      {std::int64_t{id}, day});
+}
+
+bool PhraseStore::UsesSince(std::int64_t firstDay, std::unordered_map<int, int>* uses,
+                            std::string* error) {
+  std::lock_guard lock(dbMutex_);
+  uses->clear();
+  ResultCursor cursor = sql_.Query(
+      "select phrase, sum(uses) as total from phrase_use where day >= ? group by phrase",
+      {firstDay});
+  while (cursor.Next()) (*uses)[cursor.IntColumn("phrase")] = cursor.IntColumn("total");
+  if (!cursor.Failed()) return true;
+  uses->clear();
+  if (error) *error = FailureReason(cursor.Error());
+  return false;
+}
+
+std::optional<std::string> PhraseStore::Setting(std::string_view name) {
+  std::lock_guard lock(dbMutex_);
+  ResultCursor cursor = sql_.Query("select value from setting where name=?", {name});
+  if (cursor.Next()) return cursor.TextColumn("value");
+  return std::nullopt;
+}
+
+bool PhraseStore::SetSetting(std::string_view name, std::string_view value) {
+  std::lock_guard lock(dbMutex_);
+  return sql_.Exec(
+      "INSERT INTO setting (name, value) VALUES (?, ?) "
+      "ON CONFLICT (name) DO UPDATE SET value = excluded.value",
+      {name, value});
+}
+
+}  // namespace velquo
