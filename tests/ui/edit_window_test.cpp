@@ -493,11 +493,12 @@ class EditWindowTest : public QObject {
 
   void escapeAsksBeforeDroppingWhatWasEntered() {
     // Nothing entered: Escape closes at once.
+    const std::size_t asked = shell_.Messages().size();
     auto untouched = Open(EditorRequest::kAdd);
     untouched->show();
     QTest::keyClick(untouched.get(), Qt::Key_Escape);
     QVERIFY(!untouched->isVisible());
-    QVERIFY(shell_.Messages().empty());
+    QCOMPARE(shell_.Messages().size(), asked);
 
     const std::size_t before = FirstCategoryPhrases().size();
     auto editor = Open(EditorRequest::kAdd);
@@ -505,7 +506,7 @@ class EditWindowTest : public QObject {
     editor->SetContent("写了一半");
     // "继续编辑" (and a dismissed question) keep the window and the text.
     QTest::keyClick(editor.get(), Qt::Key_Escape);
-    QCOMPARE(shell_.Messages().size(), std::size_t(1));
+    QCOMPARE(shell_.Messages().size(), asked + 1);
     QCOMPARE(shell_.Messages().back().text, std::string(EditWindow::kDropQuestion));
     QCOMPARE(shell_.Messages().back().owner, static_cast<WindowId>(editor->winId()));
     QVERIFY(editor->isVisible());
