@@ -133,7 +133,7 @@ def globals_part(strings, rich, sheet_offset, opts):
         font = struct.pack("<HHHHHBBBB", 200, 0, 0x7FFF, 400, 0, 0, 0, 0, 0)
         out += record(0x0031, font + (byte_string("Arial", 1) if opts.biff5
                                       else unicode_string("Arial", 1)))
-    code = byte_string(CUSTOM_DATE_CODE, 1) if opts.biff5 else unicode_string(CUSTOM_DATE_CODE)
+    code = byte_string(CUSTOM_DATE_CODE, 1, opts.code_page) if opts.biff5 else unicode_string(CUSTOM_DATE_CODE)
     out += record(0x041E, struct.pack("<H", CUSTOM_DATE_FORMAT) + code)
     tail = bytes(12 if opts.biff5 else 16)
     xf = lambda fmt, style: record(0x00E0, struct.pack("<HHH", 0, fmt, 0xFFF5 if style else 0)
@@ -144,7 +144,8 @@ def globals_part(strings, rich, sheet_offset, opts):
     if opts.damage == "sheet-offset":
         sheet_offset += 1
     if opts.biff5:
-        out += record(0x0085, struct.pack("<IBB", sheet_offset, 0, 0) + byte_string("话术列表", 1))
+        out += record(0x0085, struct.pack("<IBB", sheet_offset, 0, 0)
+                      + byte_string("话术列表", 1, opts.code_page))
     else:
         out += record(0x0085, struct.pack("<IBB", sheet_offset, 0, 0)
                       + unicode_string("Sheet1", 1))
@@ -199,7 +200,7 @@ def formula_records(head, result, opts):
         out = record(0x0006, head + tagged(0) + tokens)
         out += record(0x04BC, bytes(10))  # a shared formula may stand between the two
         if opts.damage != "formula-string":
-            out += record(0x0207, byte_string(result, 2) if opts.biff5
+            out += record(0x0207, byte_string(result, 2, opts.code_page) if opts.biff5
                           else unicode_string(result))
         return out
     return record(0x0006, head + struct.pack("<d", float(result)) + tokens)
@@ -207,9 +208,10 @@ def formula_records(head, result, opts):
 
 def sheet_part(rows, index_of, opts):
     width = max((len(r) for r in rows), default=0)
-    out = bof(0x0010, opts)
+    out = bytearray(bof(0x0010, opts))  # grown in place: sheets may hold many rows
     declared = len(rows) - (1 if opts.damage == "dimensions" else 0)
-    out += record(0x0200, struct.pack("<IIHHH", 0, declared, 0, width, 0))
+    out += record(0x0200, struct.pack("<HHHHH" if opts.biff5 else "<IIHHH", 0, declared, 0,
+                                      width, 0))
     for r, row in enumerate(rows):
         row_record = record(0x0208, struct.pack("<HHHHHHI", r, 0, len(row), 0xFF, 0, 0, 0x100))
         if opts.damage == "row-length" and r == len(rows) // 2:
@@ -232,7 +234,7 @@ def sheet_part(rows, index_of, opts):
                 out += cell_records(r, c, value, index_of, opts)
             c += 1
     out += record(0x000A, b"")
-    return out
+    return bytes(out)
 
 
 def workbook_stream(rows, opts):
