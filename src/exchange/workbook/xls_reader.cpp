@@ -69,8 +69,7 @@ class XlsReader::SheetWalk {
   // declared dimensions, or the text is longer than a cell holds.
   bool Put(int row, int col, std::string text);
 
-  std::vector<SharedRef> refs;
-  SharedRef otherMax{-1, 0, 0};  // the highest shared string of a column not kept
+  SharedStringRefs refs;
   std::string error;
 
  private:
@@ -190,12 +189,7 @@ bool XlsReader::SheetWalk::Cell(const BiffRecord& record) {
       const std::size_t index = fields.U32();
       if (fields.Failed()) return Damaged(row);
       if (col >= SheetCells::kMaxCols) return Put(row, col, {});
-      if (col < cells_->KeptCols()) {
-        refs.push_back({row, col, index});
-      } else {
-        cells_->SetOther(row, col);
-        if (otherMax.row < 0 || index > otherMax.index) otherMax = {row, col, index};
-      }
+      refs.Add(cells_, row, col, index);
       return true;
     }
     case biff::kBoolErr: {
@@ -314,13 +308,9 @@ bool XlsReader::EndsWhereNextPartBegins(std::uint32_t start, std::uint64_t end) 
 }
 
 bool XlsReader::ResolveSharedStrings(SheetWalk& walk) {
-  std::vector<SharedRef>& refs = walk.refs;
-  const SharedRef& otherMax = walk.otherMax;
-  if (refs.empty() && otherMax.row < 0) return true;
-  std::stable_sort(refs.begin(), refs.end(),
-                   [](const SharedRef& a, const SharedRef& b) { return a.index < b.index; });
-  const std::size_t needed =
-      std::max(refs.empty() ? 0 : refs.back().index + 1, otherMax.row < 0 ? 0 : otherMax.index + 1);
+  if (walk.refs.Empty()) return true;
+  const std::size_t needed = walk.refs.Needed();
+  const std::vector<SharedStringRefs::Ref>& refs = walk.refs.SortedByIndex();
   std::size_t count = 0;
   std::size_t next = 0;
   BiffRecord sst;
@@ -343,18 +333,8 @@ bool XlsReader::ResolveSharedStrings(SheetWalk& walk) {
       return false;
     }
   }
-  if (count < needed) {
-    // Name the first index the table lacks.
-    const SharedRef* beyond = next < refs.size() ? &refs[next] : nullptr;
-    if (otherMax.row >= 0 && otherMax.index >= count &&
-        (beyond == nullptr || otherMax.index < beyond->index)) {
-      beyond = &otherMax;
-    }
-    walk.error = RowName(beyond->row) + "的共享字符串编号" + std::to_string(beyond->index) +
-                 "超出范围（共有" + std::to_string(count) + "项）";
-    return false;
-  }
-  return true;
+  walk.error = walk.refs.PastTheTable(next, count);
+  return walk.error.empty();
 }
 
 }  // namespace velquo

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exchange/workbook/biff_records.h"
+#include "exchange/workbook/shared_string_refs.h"
 #include "exchange/workbook/sheet_cells.h"
 #include "exchange/workbook/xls_globals.h"
 
@@ -24,11 +25,6 @@ class XlsReader {
   bool ReadSheet(int index, SheetCells* cells, std::string* error);
 
  private:
-  // A cell of a kept column that names a shared string.
-  struct SharedRef {
-    int row = 0, col = 0;
-    std::size_t index = 0;
-  };
   class SheetWalk;
 
   // Puts the strings the walk's references name into its cells (in one pass over the table)

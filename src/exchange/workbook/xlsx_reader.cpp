@@ -189,7 +189,7 @@ class StylesHandler : public DepthHandler {
 // Hands the strings of the shared string part to the cells that name them, in one pass.
 class SharedStringsHandler : public XmlPartHandler {
  public:
-  SharedStringsHandler(const std::vector<SharedStringRef>& refs, SheetCells* cells)
+  SharedStringsHandler(const std::vector<SharedStringRefs::Ref>& refs, SheetCells* cells)
       : refs_(refs), cells_(cells) {}
 
   bool StartElement(std::string_view uri, std::string_view local, const char**) override {
@@ -246,7 +246,7 @@ class SharedStringsHandler : public XmlPartHandler {
     return true;
   }
 
-  const std::vector<SharedStringRef>& refs_;
+  const std::vector<SharedStringRefs::Ref>& refs_;
   SheetCells* cells_;
   StringItemText item_;
   int depth_ = 0;
@@ -315,12 +315,8 @@ bool XlsxReader::ReadStyles(const std::string& partName, std::string* error) {
 
 bool XlsxReader::ResolveSharedStrings(XlsxSheetHandler& sheet, SheetCells* cells,
                                       std::string* error) {
-  std::vector<SharedStringRef>& refs = sheet.refs;
-  if (refs.empty() && !sheet.HasOtherRefs()) return true;
-  std::stable_sort(
-      refs.begin(), refs.end(),
-      [](const SharedStringRef& a, const SharedStringRef& b) { return a.index < b.index; });
-  SharedStringsHandler handler(refs, cells);
+  if (sheet.refs.Empty()) return true;
+  SharedStringsHandler handler(sheet.refs.SortedByIndex(), cells);
   std::string detail;
   const XmlPartStatus status = ReadXmlPart(archive_, sharedStringsPart_, handler, &detail);
   if (status == XmlPartStatus::Stopped) {
@@ -331,18 +327,8 @@ bool XlsxReader::ResolveSharedStrings(XlsxSheetHandler& sheet, SheetCells* cells
     *error = handler.Where() + "共享字符串" + PartFailure(status, detail);
     return false;
   }
-  const std::size_t count = handler.Count();
-  const SharedStringRef* beyond = handler.Next() < refs.size() ? &refs[handler.Next()] : nullptr;
-  if (sheet.HasOtherRefs() && sheet.otherMax.index >= count &&
-      (beyond == nullptr || sheet.otherMax.index < beyond->index)) {
-    beyond = &sheet.otherMax;
-  }
-  if (beyond != nullptr) {
-    *error = RowName(beyond->row) + "的共享字符串编号" + std::to_string(beyond->index) +
-             "超出范围（共有" + std::to_string(count) + "项）";
-    return false;
-  }
-  return true;
+  *error = sheet.refs.PastTheTable(handler.Next(), handler.Count());
+  return error->empty();
 }
 
 bool XlsxReader::ReadSheet(int index, SheetCells* cells, std::string* error) {

@@ -178,12 +178,7 @@ bool XlsxSheetHandler::EndCell() {
     if (!ParseWhole(std::string_view(value_), &index)) {
       return Fail(RowName(row_) + "的共享字符串编号" + Quoted(value_) + "无效");
     }
-    if (col_ < cells_->KeptCols()) {
-      refs.push_back({row_, col_, index});
-    } else {
-      cells_->SetOther(row_, col_);
-      if (otherMax.row < 0 || index > otherMax.index) otherMax = {row_, col_, index};
-    }
+    refs.Add(cells_, row_, col_, index);
     return true;
   }
   std::string text;

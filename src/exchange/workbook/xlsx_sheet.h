@@ -5,17 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/workbook/shared_string_refs.h"
 #include "exchange/workbook/sheet_cells.h"
 #include "exchange/workbook/xlsx_string_item.h"
 #include "exchange/workbook/xml_part_reader.h"
 
 namespace velquo {
-
-// A cell that names a shared string.
-struct SharedStringRef {
-  int row = 0, col = 0;
-  std::size_t index = 0;
-};
 
 // Reads the cells of one worksheet part (worksheet, sheetData, row, c of the SpreadsheetML
 // namespace; everything else is skipped with what it holds) into `cells`. Cells naming shared
@@ -35,9 +30,7 @@ class XlsxSheetHandler : public XmlPartHandler {
   int Row() const { return row_ < 0 ? 0 : row_; }
   bool SawWorksheet() const { return sawWorksheet_; }
 
-  std::vector<SharedStringRef> refs;   // of the kept columns
-  SharedStringRef otherMax{-1, 0, 0};  // the highest of a column not kept
-  bool HasOtherRefs() const { return otherMax.row >= 0; }
+  SharedStringRefs refs;
 
  private:
   enum class Level { Worksheet, SheetData, Row, Cell, Value, Item };
