@@ -95,6 +95,10 @@ XmlPartStatus ReadXmlPart(zip_t* archive, const std::string& partName, XmlPartHa
     if (buffer == nullptr) throw std::bad_alloc();
     const zip_int64_t n = zip_fread(file.get(), buffer, kChunk);
     if (n < 0) {
+      // Running out of memory is no damage of the file; the import boundary reports it.
+      if (zip_error_code_zip(zip_file_get_error(file.get())) == ZIP_ER_MEMORY) {
+        throw std::bad_alloc();
+      }
       *detail = partName + "的压缩数据已损坏";
       return XmlPartStatus::Damaged;
     }
@@ -107,6 +111,7 @@ XmlPartStatus ReadXmlPart(zip_t* archive, const std::string& partName, XmlPartHa
     }
     if (XML_ParseBuffer(parser.get(), static_cast<int>(n), last) != XML_STATUS_OK) {
       if (session.stopped) return XmlPartStatus::Stopped;
+      if (XML_GetErrorCode(parser.get()) == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
       *detail = partName + "第" + std::to_string(XML_GetCurrentLineNumber(parser.get())) + "行";
       *detail += session.doctype ? "含有文档类型声明（DTD），不予读取"
                                  : std::string("的XML无效（") +

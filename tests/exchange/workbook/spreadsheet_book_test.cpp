@@ -12,6 +12,7 @@
 #include "exchange/workbook/cell_escape.h"
 #include "exchange/workbook/cell_text.h"
 #include "exchange/workbook/sheet_cells.h"
+#include "exchange/workbook/workbook_import.h"
 #include "exchange_test_support.h"
 
 namespace velquo {
@@ -228,6 +229,12 @@ TEST(SpreadsheetBookTest, ReadingStopsAtTheTextLimit) {
       SpreadsheetBook book;
       return book.Load(path, 4) && !book.GetSheet(0).IsValid() &&
              book.Error().find(limit) != std::string::npos;
+    })) << path;
+    // Where memory runs out below the limit, the import says so instead of ending the program.
+    EXPECT_TRUE(WithinMemory(64, [&] {
+      WorkbookRows rows;
+      std::string error;
+      return !ReadPhraseWorkbook(path, &rows, &error) && error == "内存不足，无法读取这个表格";
     })) << path;
   }
 }
