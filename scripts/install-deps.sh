@@ -18,8 +18,9 @@ packages=(
   unicode-data
   # JSON, HTTP and download
   nlohmann-json3-dev libcurl4-openssl-dev
-  # spreadsheets: write .xlsx, read .xlsx (zip + xml); .xls is read by our own code
-  libxlsxwriter-dev libzip-dev libpugixml-dev
+  # spreadsheets: write .xlsx, read .xlsx (zip + expat, a streaming XML parser that checks
+  # well-formedness, encodings and character references); .xls is read by our own code
+  libxlsxwriter-dev libzip-dev libexpat1-dev
   # the X11 desktop backend: hooks (XRecord, XInput2), synthesis (XTest), clipboard (XFixes)
   libx11-dev libxtst-dev libxfixes-dev libxi-dev libxext-dev
   # a round trip on Qt's own xcb connection after it answered a clipboard request

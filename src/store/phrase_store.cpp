@@ -1,6 +1,7 @@
 #include "store/phrase_store.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 #include <utility>
 
@@ -480,6 +481,27 @@ bool PhraseStore::ImportPhrases(const std::vector<Phrase>& rows, std::string* er
 bool PhraseStore::ImportLibrary(const std::vector<ImportRow>& rows, ImportMode mode,
                                 std::string* error) {
   std::lock_guard lock(dbMutex_);
+  try {
+    if (!InsertLibraryLocked(rows, mode, error)) return false;
+  } catch (const std::bad_alloc&) {
+    // Nothing is committed yet: the transaction takes every row back out.
+    return Fail(error, "内存不足");
+  }
+  // Compaction cannot run inside a transaction; it follows the committed clear, when the new
+  // rows left much of the cleared space free: rewriting the whole file costs about as much as
+  // the import itself.
+  const auto pragma = [&](const std::string& name) {
+    ResultCursor cursor = sql_.Query("PRAGMA " + name);
+    return cursor.Next() ? cursor.IntColumn(name) : 0;
+  };
+  if (mode == ImportMode::Replace && pragma("freelist_count") * 4 > pragma("page_count")) {
+    sql_.Exec("VACUUM");
+  }
+  return true;
+}
+
+bool PhraseStore::InsertLibraryLocked(const std::vector<ImportRow>& rows, ImportMode mode,
+                                      std::string* error) {
   if (!sql_.Begin()) return Fail(error);
   if (mode == ImportMode::Replace && !ClearTablesLocked()) return Fail(error);
   if (mode == ImportMode::Append) {
@@ -503,18 +525,7 @@ bool PhraseStore::ImportLibrary(const std::vector<ImportRow>& rows, ImportMode m
       return Fail(error);
     }
   }
-  if (!sql_.Commit()) return Fail(error);
-  // Compaction cannot run inside a transaction; it follows the committed clear, when the new
-  // rows left much of the cleared space free: rewriting the whole file costs about as much as
-  // the import itself.
-  const auto pragma = [&](const std::string& name) {
-    ResultCursor cursor = sql_.Query("PRAGMA " + name);
-    return cursor.Next() ? cursor.IntColumn(name) : 0;
-  };
-  if (mode == ImportMode::Replace && pragma("freelist_count") * 4 > pragma("page_count")) {
-    sql_.Exec("VACUUM");
-  }
-  return true;
+  return sql_.Commit() || Fail(error);
 }
 
 std::vector<Phrase> PhraseStore::ExportPhrases(std::string* error) {

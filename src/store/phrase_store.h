@@ -183,6 +183,8 @@ class PhraseStore {
   int FindOrAddCategoryLocked(std::string_view title, std::string* failure = nullptr);
   bool InsertImported(const Phrase& row);
   bool ClearTablesLocked();
+  // ImportLibrary's transaction: false, rolled back, on any failure.
+  bool InsertLibraryLocked(const std::vector<ImportRow>& rows, ImportMode mode, std::string* error);
   // Rolls back; `error` gets `failure`, or the last statement's error when that is empty.
   bool Fail(std::string* error, const std::string& failure = {});
 

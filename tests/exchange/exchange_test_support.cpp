@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <fstream>
 
@@ -18,6 +19,59 @@ std::string RunPythonTool(const std::string& tool, const std::vector<std::string
   std::string output;
   EXPECT_EQ(RunProgram(argv, &output), 0) << "/usr/bin/python3 " << tool;
   return output;
+}
+
+namespace {
+
+constexpr char kMainNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr char kRelTypes[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+}  // namespace
+
+std::string SheetXml(const std::string& rows) {
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kMainNs +
+         "\"><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+std::string SharedStringsXml(const std::vector<std::string>& strings) {
+  std::string xml = std::string("<sst xmlns=\"") + kMainNs + "\">";
+  for (const std::string& text : strings) xml += "<si><t>" + text + "</t></si>";
+  return xml + "</sst>";
+}
+
+void WriteXlsx(const std::string& path, std::map<std::string, std::string> parts) {
+  std::map<std::string, std::string> all = {
+      {"[Content_Types].xml",
+       R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+       R"(<Default Extension="xml" ContentType="application/xml"/></Types>)"},
+      {"_rels/.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+       R"(<Relationship Id="rId1" Type=")" +
+           std::string(kRelTypes) +
+           R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+      {"xl/workbook.xml", std::string("<workbook xmlns=\"") + kMainNs + "\" xmlns:r=\"" +
+                              kRelTypes +
+                              "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" "
+                              "r:id=\"rId1\"/></sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+       R"(<Relationship Id="rId1" Type=")" +
+           std::string(kRelTypes) +
+           R"(/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type=")" +
+           kRelTypes + R"(/sharedStrings" Target="sharedStrings.xml"/></Relationships>)"},
+      {"xl/worksheets/sheet1.xml", SheetXml("")},
+      {"xl/sharedStrings.xml", SharedStringsXml({})},
+  };
+  for (auto& [name, bytes] : parts) all[name] = std::move(bytes);
+  std::filesystem::remove(path);
+  int code = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
+  ASSERT_NE(archive, nullptr) << path;
+  for (const auto& [name, bytes] : all) {
+    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+    ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
+  }
+  ASSERT_EQ(zip_close(archive), 0) << path;
 }
 
 LocalServer::LocalServer(const std::filesystem::path& root, bool tls) : root_(root), tls_(tls) {

@@ -38,6 +38,18 @@ int BiffRecordStream::PeekType() {
   return got == sizeof head ? head[0] | head[1] << 8 : -1;
 }
 
+bool BiffRecordStream::OnlyZerosFrom(std::uint64_t offset) {
+  if (!Seek(offset)) return false;
+  char chunk[4096];
+  for (std::size_t n = 0; (n = stream_.Read(chunk, sizeof chunk)) > 0;) {
+    pos_ += n;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (chunk[i] != 0) return false;
+    }
+  }
+  return pos_ == stream_.Size();
+}
+
 bool BiffFields::NextPart() {
   if (continuation_ == nullptr || continuation_->PeekType() != biff::kContinue) return false;
   if (!continuation_->Next(&continued_)) {

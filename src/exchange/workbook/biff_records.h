@@ -31,6 +31,8 @@ inline constexpr std::uint16_t kString = 0x0207;
 inline constexpr std::uint16_t kArray = 0x0221;
 inline constexpr std::uint16_t kTable = 0x0236;
 inline constexpr std::uint16_t kRk = 0x027E;
+inline constexpr std::uint16_t kDimensions = 0x0200;
+inline constexpr std::uint16_t kRow = 0x0208;
 inline constexpr std::uint16_t kFormat = 0x041E;
 inline constexpr std::uint16_t kSharedFormula = 0x04BC;
 inline constexpr std::uint16_t kBof = 0x0809;
@@ -57,6 +59,10 @@ class BiffRecordStream {
   bool Next(BiffRecord* record);
   // The type of the next record, without moving; -1 at the end of the stream.
   int PeekType();
+  std::uint64_t Size() const { return stream_.Size(); }
+  // Whether the stream holds only zero bytes from `offset` to its end (the padding some
+  // writers add after the last substream).
+  bool OnlyZerosFrom(std::uint64_t offset);
 
  private:
   CompoundFileStream stream_;

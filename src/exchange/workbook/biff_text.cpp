@@ -22,6 +22,8 @@ std::string ConverterName(int codePage) {
     case 1200:  // UTF-16 says nothing about byte strings; Excel reads them as Western
     case 32769:
       return "CP1252";
+    case 65001:
+      return "UTF-8";
     case 10000:
     case 32768:
       return "MACINTOSH";

@@ -50,7 +50,15 @@ bool Expect(std::string_view text, std::size_t* pos, char c) {
 bool ParseTime(std::string_view text, std::size_t* pos, DateTimeParts* out) {
   return ReadNumber(text, pos, 2, &out->hour) && Expect(text, pos, ':') &&
          ReadNumber(text, pos, 2, &out->minute) && Expect(text, pos, ':') &&
-         ReadNumber(text, pos, 2, &out->second);
+         ReadNumber(text, pos, 2, &out->second) && out->hour < 24 && out->minute < 60 &&
+         out->second < 60;
+}
+
+bool IsCalendarDay(int year, int month, int day) {
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month != 2 || day < 29 || leap;
 }
 
 // Bracketed sections that are elapsed-time tokens ([h], [mm], [ss]) rather than colours,
@@ -164,7 +172,8 @@ bool ParseIsoDateTime(std::string_view text, DateTimeParts* out) {
   }
   if (!ReadNumber(text, &pos, 4, &parts.year) || !Expect(text, &pos, '-') ||
       !ReadNumber(text, &pos, 2, &parts.month) || !Expect(text, &pos, '-') ||
-      !ReadNumber(text, &pos, 2, &parts.day)) {
+      !ReadNumber(text, &pos, 2, &parts.day) ||
+      !IsCalendarDay(parts.year, parts.month, parts.day)) {
     return false;
   }
   if (pos < text.size() && (text[pos] == 'T' || text[pos] == ' ')) {

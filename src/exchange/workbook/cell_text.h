@@ -32,7 +32,8 @@ bool IsDateFormatId(int id);
 bool IsDateFormatCode(std::string_view code);
 
 // Parses "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS", "YYYY-MM-DDTHH:MM:SS" (fractions and zone
-// ignored) or "HH:MM:SS" (date left zero); false when the text has none of these shapes.
+// ignored) or "HH:MM:SS" (date left zero); false when the text has none of these shapes or
+// names a day or time that does not exist ("2023-02-30", "25:00:00").
 bool ParseIsoDateTime(std::string_view text, DateTimeParts* out);
 
 }  // namespace velquo

@@ -117,6 +117,7 @@ bool CompoundFileStream::Open(const std::string& path, std::string_view streamNa
   }
 
   bool found = false;
+  bool rootSeen = false;
   for (std::uint32_t s : Chain(U32(header + 0x30), fat_)) {
     if (!ReadSector(s, false, &sector)) return false;
     for (std::size_t e = 0; e + kEntrySize <= sector.size(); e += kEntrySize) {
@@ -124,7 +125,10 @@ bool CompoundFileStream::Open(const std::string& path, std::string_view streamNa
       const std::uint8_t type = static_cast<std::uint8_t>(entry[66]);
       const std::uint32_t start = U32(entry + 116);
       const std::uint64_t size = U32(entry + 120);  // the high half is unused in version 3
-      if (type == 5) {
+      if (type == 5 && !rootSeen) {
+        // Only the first root entry holds the mini stream; a directory of many is damaged,
+        // and following each of them would cost a chain walk apiece.
+        rootSeen = true;
         miniStreamSectors_ = Chain(start, fat_);
       } else if (type == 2 && !found && EqualsNoCase(EntryName(entry), streamName)) {
         found = true;

@@ -19,6 +19,7 @@ class CompoundFileStream {
   std::size_t Read(void* out, std::size_t size);
   // Moves to `offset` from the start of the stream; false past its end.
   bool Seek(std::uint64_t offset);
+  std::uint64_t Size() const { return size_; }
 
  private:
   bool ReadSector(std::uint32_t sector, bool mini, std::vector<char>* out);

@@ -32,8 +32,11 @@ void SheetCells::SetOther(int row, int col) {
   if (otherTextRows_.empty() || otherTextRows_.back() != row) otherTextRows_.push_back(row);
 }
 
-bool SheetCells::Set(int row, int col, std::string text) {
-  if (!FitsInCell(text)) return false;
+bool SheetCells::Set(int row, int col, std::string text, std::string* error) {
+  if (!FitsInCell(text)) {
+    *error = RowName(row) + "的单元格文字超过" + std::to_string(kMaxCellChars) + "个字符";
+    return false;
+  }
   if (text.empty()) {
     Extend(row, col);
     return true;
@@ -42,6 +45,12 @@ bool SheetCells::Set(int row, int col, std::string text) {
     SetOther(row, col);
     return true;
   }
+  if (text.size() > kMaxTextBytes - textBytes_) {
+    *error = "到" + RowName(row) + "为止，表格文字已超过一次导入的上限" +
+             std::to_string(kMaxTextBytes >> 20) + " MB";
+    return false;
+  }
+  textBytes_ += text.size();
   Extend(row, col);
   if (!cells_.empty()) {
     Cell& last = cells_.back();

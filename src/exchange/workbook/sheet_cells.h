@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,14 @@ class SheetCells {
   explicit SheetCells(int keptCols = kMaxCols) : keptCols_(keptCols) {}
   int KeptCols() const { return keptCols_; }
 
+  // The most bytes of text one read sheet keeps, however often a workbook repeats a shared
+  // string: far above any phrase library, and what bounds the memory one import takes.
+  static constexpr std::size_t kMaxTextBytes = std::size_t{256} << 20;
+
   // Records a cell inside the limits; a later non-empty text for the same cell replaces the
-  // earlier. False, recording nothing, when the text is longer than a cell holds.
-  bool Set(int row, int col, std::string text);
+  // earlier. False, recording nothing, with the reason in `error`, when the text is longer
+  // than a cell holds or would take the texts kept past kMaxTextBytes.
+  bool Set(int row, int col, std::string text, std::string* error);
   // Records a cell of a column that is not kept as holding text (a shared string, whose text
   // is not read for such a column).
   void SetOther(int row, int col);
@@ -53,6 +59,7 @@ class SheetCells {
   int keptCols_;
   std::vector<Cell> cells_;  // non-empty texts of kept columns, by row and column once finished
   std::vector<int> otherTextRows_;
+  std::size_t textBytes_ = 0;
   bool ordered_ = true;
   bool empty_ = true;
   int firstRow_ = 0, firstCol_ = 0, endRow_ = 0, endCol_ = 0;

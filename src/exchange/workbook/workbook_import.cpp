@@ -1,6 +1,7 @@
 #include "exchange/workbook/workbook_import.h"
 
 #include <memory>
+#include <new>
 
 #include "exchange/workbook/desktop_dir.h"
 #include "exchange/workbook/spreadsheet_book.h"
@@ -20,9 +21,7 @@ std::string DoneText(int skipped) {
          "行（关键词、短语和文件都为空）";
 }
 
-}  // namespace
-
-bool ReadPhraseWorkbook(const std::string& path, WorkbookRows* result, std::string* error) {
+bool ReadRows(const std::string& path, WorkbookRows* result, std::string* error) {
   SpreadsheetBook book;
   if (!book.Load(path, kPhraseColumns)) {
     *error = book.Error();
@@ -53,6 +52,19 @@ bool ReadPhraseWorkbook(const std::string& path, WorkbookRows* result, std::stri
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool ReadPhraseWorkbook(const std::string& path, WorkbookRows* result, std::string* error) {
+  try {
+    return ReadRows(path, result, error);
+  } catch (const std::bad_alloc&) {
+    // What was read so far is given back before the message is built.
+    *result = {};
+    *error = "内存不足，无法读取这个表格";
+    return false;
+  }
 }
 
 ImportOutcome RunImport(PhraseStore& store, const WorkbookRows& rows, ImportMode mode) {

@@ -78,6 +78,7 @@ bool ReadXlsGlobals(BiffRecordStream& stream, XlsGlobals* globals, std::string* 
         fields.U8();  // visibility: hidden worksheets are read too
         const std::uint8_t sheetKind = fields.U8();
         std::string name;
+        if (!fields.Failed()) globals->partOffsets.push_back(offset);
         if (text.Read(fields, 1, &name) && sheetKind == kWorksheetKind) {
           globals->sheetNames.push_back(std::move(name));
           globals->sheetOffsets.push_back(offset);

@@ -16,6 +16,7 @@ struct XlsGlobals {
   std::unique_ptr<BiffText> text;
   std::vector<std::string> sheetNames;      // worksheets only, in workbook order
   std::vector<std::uint32_t> sheetOffsets;  // of each worksheet's BOF record
+  std::vector<std::uint32_t> partOffsets;   // of every sheet's BOF record, charts and macros too
   std::vector<bool> dateXfs;                // by cell format (XF) index
   bool date1904 = false;
   std::optional<std::uint64_t> sstOffset;  // of the shared string table's record

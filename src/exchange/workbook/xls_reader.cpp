@@ -30,6 +30,23 @@ bool IsFormulaCompanion(std::uint16_t type) {
   return type == biff::kSharedFormula || type == biff::kArray || type == biff::kTable;
 }
 
+// The length of records that have only one, or 0 for the others.
+std::size_t FixedLength(std::uint16_t type) {
+  switch (type) {
+    case biff::kNumber:
+      return 14;
+    case biff::kRk:
+    case biff::kLabelSst:
+      return 10;
+    case biff::kBoolErr:
+      return 8;
+    case biff::kRow:
+      return 16;
+    default:
+      return 0;
+  }
+}
+
 bool IsWorksheetStart(const BiffRecord& record) {
   BiffFields bof(record);
   bof.U16();  // version
@@ -48,17 +65,17 @@ class XlsReader::SheetWalk {
   bool Record(const BiffRecord& record);
   // False when a formula's string result never came.
   bool Finish();
-  // Records a cell's text; false with `error` set when the cell is outside the sheet or the
-  // text longer than a cell holds.
+  // Records a cell's text; false with `error` set when the cell is outside the sheet or its
+  // declared dimensions, or the text is longer than a cell holds.
   bool Put(int row, int col, std::string text);
 
-  std::vector<SharedRef> refs;
-  SharedRef otherMax{-1, 0, 0, {}};  // the highest shared string of a column not kept
+  SharedStringRefs refs;
   std::string error;
 
  private:
   bool Cell(const BiffRecord& record);
   bool MulRk(const BiffRecord& record);
+  bool Dimensions(const BiffRecord& record);
   std::string Number(double value, std::uint16_t xf) const {
     return NumberOrDateCellText(value, xf < globals_.dateXfs.size() && globals_.dateXfs[xf],
                                 globals_.date1904);
@@ -72,6 +89,11 @@ class XlsReader::SheetWalk {
   BiffRecordStream& stream_;
   SheetCells* cells_;
   std::optional<std::pair<int, int>> pendingString_;  // a formula cell awaiting its STRING
+  // The rows and columns the sheet declares it uses: first indexes and one past the last.
+  struct Range {
+    std::uint32_t firstRow = 0, endRow = 0, firstCol = 0, endCol = 0;
+  };
+  std::optional<Range> declared_;
 };
 
 bool XlsReader::SheetWalk::Put(int row, int col, std::string text) {
@@ -79,10 +101,30 @@ bool XlsReader::SheetWalk::Put(int row, int col, std::string text) {
     error = RowName(row) + "的单元格超出工作表的" + std::to_string(SheetCells::kMaxCols) + "列";
     return false;
   }
-  if (!cells_->Set(row, col, std::move(text))) {
-    error = RowName(row) + "的单元格文字超过" + std::to_string(kMaxCellChars) + "个字符";
+  if (declared_ && (static_cast<std::uint32_t>(row) < declared_->firstRow ||
+                    static_cast<std::uint32_t>(row) >= declared_->endRow ||
+                    static_cast<std::uint32_t>(col) < declared_->firstCol ||
+                    static_cast<std::uint32_t>(col) >= declared_->endCol)) {
+    error = RowName(row) + "的单元格在工作表声明的范围之外，工作表已损坏";
     return false;
   }
+  return cells_->Set(row, col, std::move(text), &error);
+}
+
+bool XlsReader::SheetWalk::Dimensions(const BiffRecord& record) {
+  BiffFields fields(record);
+  Range range;
+  const bool biff8 = globals_.text->Biff8();
+  range.firstRow = biff8 ? fields.U32() : fields.U16();
+  range.endRow = biff8 ? fields.U32() : fields.U16();
+  range.firstCol = fields.U16();
+  range.endCol = fields.U16();
+  fields.U16();  // reserved
+  if (fields.Failed() || fields.PartLeft() != 0) {
+    error = "工作表的范围记录已损坏";
+    return false;
+  }
+  declared_ = range;
   return true;
 }
 
@@ -96,7 +138,17 @@ bool XlsReader::SheetWalk::Record(const BiffRecord& record) {
     std::string text;
     return globals_.text->Read(fields, 2, &text) ? Put(row, col, std::move(text)) : Damaged(row);
   }
+  const std::size_t fixed = FixedLength(record.type);
+  if (fixed != 0 && record.body.size() != fixed) {
+    BiffFields fields(record);
+    const int row = fields.U16();
+    error = (fields.Failed() ? std::string("工作表中") : RowName(row)) +
+            "有长度不对的记录，工作表已损坏";
+    return false;
+  }
   switch (record.type) {
+    case biff::kDimensions:
+      return Dimensions(record);
     case biff::kNumber:
     case biff::kRk:
     case biff::kLabel:
@@ -137,12 +189,7 @@ bool XlsReader::SheetWalk::Cell(const BiffRecord& record) {
       const std::size_t index = fields.U32();
       if (fields.Failed()) return Damaged(row);
       if (col >= SheetCells::kMaxCols) return Put(row, col, {});
-      if (col < cells_->KeptCols()) {
-        refs.push_back({row, col, index, {}});
-      } else {
-        cells_->SetOther(row, col);
-        if (otherMax.row < 0 || index > otherMax.index) otherMax = {row, col, index, {}};
-      }
+      refs.Add(cells_, row, col, index);
       return true;
     }
     case biff::kBoolErr: {
@@ -240,26 +287,30 @@ bool XlsReader::ReadSheet(int index, SheetCells* cells, std::string* error) {
       return false;
     }
   }
-  if (!walk.Finish() || !ResolveSharedStrings(&walk.refs, walk.otherMax, &walk.error)) {
-    *error = walk.error;
+  if (!EndsWhereNextPartBegins(globals_.sheetOffsets[index],
+                               record.offset + 4 + record.body.size())) {
+    *error = "工作表“" + globals_.sheetNames[index] + "”已损坏：它的结束位置与工作簿的结构不符";
     return false;
   }
-  for (SharedRef& ref : walk.refs) {
-    if (!walk.Put(ref.row, ref.col, std::move(ref.text))) {
-      *error = walk.error;
-      return false;
-    }
+  if (!walk.Finish() || !ResolveSharedStrings(walk)) {
+    *error = walk.error;
+    return false;
   }
   return true;
 }
 
-bool XlsReader::ResolveSharedStrings(std::vector<SharedRef>* refs, const SharedRef& otherMax,
-                                     std::string* error) {
-  if (refs->empty() && otherMax.row < 0) return true;
-  std::stable_sort(refs->begin(), refs->end(),
-                   [](const SharedRef& a, const SharedRef& b) { return a.index < b.index; });
-  const std::size_t needed = std::max(refs->empty() ? 0 : refs->back().index + 1,
-                                      otherMax.row < 0 ? 0 : otherMax.index + 1);
+bool XlsReader::EndsWhereNextPartBegins(std::uint32_t start, std::uint64_t end) {
+  std::uint64_t next = stream_.Size();
+  for (std::uint32_t offset : globals_.partOffsets) {
+    if (offset > start && offset < next) next = offset;
+  }
+  return end == next || (next == stream_.Size() && end < next && stream_.OnlyZerosFrom(end));
+}
+
+bool XlsReader::ResolveSharedStrings(SheetWalk& walk) {
+  if (walk.refs.Empty()) return true;
+  const std::size_t needed = walk.refs.Needed();
+  const std::vector<SharedStringRefs::Ref>& refs = walk.refs.SortedByIndex();
   std::size_t count = 0;
   std::size_t next = 0;
   BiffRecord sst;
@@ -269,34 +320,21 @@ bool XlsReader::ResolveSharedStrings(std::vector<SharedRef>* refs, const SharedR
     std::string text;
     while (count < needed && !fields.Failed() && fields.More()) {
       if (!globals_.text->Read(fields, 2, &text)) break;
-      for (; next < refs->size() && (*refs)[next].index == count; ++next) {
-        (*refs)[next].text = text;
+      for (; next < refs.size() && refs[next].index == count; ++next) {
+        if (!walk.Put(refs[next].row, refs[next].col, text)) return false;
       }
       ++count;
     }
     if (fields.Failed()) {
-      const std::string where = next < refs->size() && (*refs)[next].index == count
-                                    ? RowName((*refs)[next].row) + "的"
+      const std::string where = next < refs.size() && refs[next].index == count
+                                    ? RowName(refs[next].row) + "的"
                                     : std::string();
-      *error = where + "共享字符串第" + std::to_string(count + 1) + "项无法读取";
+      walk.error = where + "共享字符串第" + std::to_string(count + 1) + "项无法读取";
       return false;
     }
   }
-  if (count < needed) {
-    // Name the first index the table lacks.
-    const SharedRef* beyond = next < refs->size() ? &(*refs)[next] : nullptr;
-    if (otherMax.row >= 0 && otherMax.index >= count &&
-        (beyond == nullptr || otherMax.index < beyond->index)) {
-      beyond = &otherMax;
-    }
-    *error = RowName(beyond->row) + "的共享字符串编号" + std::to_string(beyond->index) +
-             "超出范围（共有" + std::to_string(count) + "项）";
-    return false;
-  }
-  std::sort(refs->begin(), refs->end(), [](const SharedRef& a, const SharedRef& b) {
-    return a.row != b.row ? a.row < b.row : a.col < b.col;
-  });
-  return true;
+  walk.error = walk.refs.PastTheTable(next, count);
+  return walk.error.empty();
 }
 
 }  // namespace velquo

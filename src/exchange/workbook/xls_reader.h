@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "exchange/workbook/biff_records.h"
+#include "exchange/workbook/shared_string_refs.h"
 #include "exchange/workbook/sheet_cells.h"
 #include "exchange/workbook/xls_globals.h"
 
@@ -23,18 +25,14 @@ class XlsReader {
   bool ReadSheet(int index, SheetCells* cells, std::string* error);
 
  private:
-  // A cell of a kept column that names a shared string, and that string once read.
-  struct SharedRef {
-    int row = 0, col = 0;
-    std::size_t index = 0;
-    std::string text;
-  };
   class SheetWalk;
 
-  // Reads the strings the references name (in one pass over the table) and checks every
-  // index, including the highest one of the columns not kept.
-  bool ResolveSharedStrings(std::vector<SharedRef>* refs, const SharedRef& otherMax,
-                            std::string* error);
+  // Puts the strings the walk's references name into its cells (in one pass over the table)
+  // and checks every index, including the highest one of the columns not kept.
+  bool ResolveSharedStrings(SheetWalk& walk);
+  // Whether the sheet starting at `start` ends (`end`, past its EOF record) where the next
+  // sheet of the stream begins, or at the stream's end before nothing but zero padding.
+  bool EndsWhereNextPartBegins(std::uint32_t start, std::uint64_t end);
 
   BiffRecordStream stream_;
   XlsGlobals globals_;

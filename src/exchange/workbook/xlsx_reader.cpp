@@ -5,96 +5,30 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
-#include <optional>
-#include <pugixml.hpp>
 #include <string_view>
 
 #include "exchange/workbook/cell_escape.h"
 #include "exchange/workbook/cell_text.h"
-#include "exchange/workbook/zip_xml_stream.h"
+#include "exchange/workbook/xlsx_string_item.h"
+#include "exchange/workbook/xml_part_reader.h"
 
 namespace velquo {
 
 namespace {
 
-// Line breaks stay as written (CR LF kept); whitespace-only texts are kept.
-constexpr unsigned kParseFlags = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata;
-
-std::string_view LocalName(const char* name) {
-  std::string_view qname(name);
-  const std::size_t colon = qname.find(':');
-  return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
-}
-
-pugi::xml_node Child(pugi::xml_node node, std::string_view local) {
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() == pugi::node_element && LocalName(child.name()) == local) return child;
-  }
-  return {};
-}
-
-// An attribute found by local name, so that "r:id" is found as "id".
-pugi::xml_attribute Attribute(pugi::xml_node node, std::string_view local) {
-  for (pugi::xml_attribute attribute : node.attributes()) {
-    if (LocalName(attribute.name()) == local) return attribute;
-  }
-  return {};
-}
+constexpr std::string_view kPackageRelationships =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
 
 bool IsTrue(std::string_view value) {
   return value == "1" || value == "true";
 }
 
-// The text of a shared or inline string: its plain <t>, or the <t> of each rich-text run;
-// phonetic guides (<rPh>) are not part of the text.
-std::string StringItemText(pugi::xml_node item) {
-  std::string text;
-  for (pugi::xml_node child : item.children()) {
-    if (child.type() != pugi::node_element) continue;
-    const std::string_view local = LocalName(child.name());
-    if (local == "t") {
-      text += child.child_value();
-    } else if (local == "r") {
-      text += Child(child, "t").child_value();
-    }
-  }
-  return DecodeCellEscapes(text);
-}
-
-// A one-based row number "1" .. "1048576" as a zero-based row.
-bool ParseRowNumber(std::string_view text, int* row) {
-  long long value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 1 ||
-      value > SheetCells::kMaxRows) {
-    return false;
-  }
-  *row = static_cast<int>(value - 1);
-  return true;
-}
-
-// "BC12" gives column 54 and row 11 (zero-based); false unless the reference is one to
-// three capital letters and a row number, inside a worksheet's limits.
-bool ParseCellRef(std::string_view ref, int* row, int* col) {
-  std::size_t i = 0;
-  int c = 0;
-  while (i < ref.size() && i < 3 && ref[i] >= 'A' && ref[i] <= 'Z') {
-    c = c * 26 + (ref[i] - 'A' + 1);
-    ++i;
-  }
-  int r = 0;
-  if (i == 0 || !ParseRowNumber(ref.substr(i), &r) || c > SheetCells::kMaxCols) {
-    return false;
-  }
-  *row = r;
-  *col = c - 1;
-  return true;
-}
-
-// A piece of the input for a message, cut short.
-std::string Quoted(std::string_view text) {
-  constexpr std::size_t kShown = 24;
-  return "“" + std::string(text.substr(0, kShown)) + (text.size() > kShown ? "…" : "") + "”";
+int IntOr(const char* text, int fallback) {
+  if (text == nullptr) return fallback;
+  const std::string_view value(text);
+  int result = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), result);
+  return ec == std::errc() && end == value.data() + value.size() ? result : fallback;
 }
 
 std::string DirectoryOf(const std::string& part) {
@@ -114,27 +48,65 @@ std::string ResolveTarget(const std::string& baseDir, std::string_view target) {
   return dir + std::string(target);
 }
 
+// Why a part could not be read, for a message that starts with what the part is.
+std::string PartFailure(XmlPartStatus status, const std::string& detail) {
+  return status == XmlPartStatus::TooLarge ? "过大（" + detail + "）" : "已损坏：" + detail;
+}
+
+// A handler that follows the element depth and reads nothing else.
+class DepthHandler : public XmlPartHandler {
+ public:
+  bool EndElement(std::string_view, std::string_view) override {
+    --depth_;
+    return true;
+  }
+  bool Text(std::string_view) override { return true; }
+
+ protected:
+  // The depth of the element starting, 1 for the root; call once per StartElement.
+  int Enter() { return ++depth_; }
+  int depth_ = 0;
+};
+
 struct Relationship {
   std::string type;
   std::string target;
 };
 
-std::map<std::string, Relationship> ReadRelationships(zip_t* archive, const std::string& part) {
-  std::map<std::string, Relationship> result;
-  std::string text;
+class RelationshipsHandler : public DepthHandler {
+ public:
+  RelationshipsHandler(std::string dir, std::map<std::string, Relationship>* rels)
+      : dir_(std::move(dir)), rels_(rels) {}
+  bool StartElement(std::string_view uri, std::string_view local,
+                    const char** attributes) override {
+    if (Enter() == 2 && uri == kPackageRelationships && local == "Relationship") {
+      const char* id = Attribute(attributes, {}, "Id");
+      const char* type = Attribute(attributes, {}, "Type");
+      const char* target = Attribute(attributes, {}, "Target");
+      if (id != nullptr && type != nullptr && target != nullptr) {
+        (*rels_)[id] = {type, ResolveTarget(dir_, target)};
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::string dir_;
+  std::map<std::string, Relationship>* rels_;
+};
+
+// The relationships of `part`; none when it has no relationships part. False with a reason
+// when that part is damaged.
+bool ReadRelationships(zip_t* archive, const std::string& part,
+                       std::map<std::string, Relationship>* rels, std::string* error) {
   const std::string dir = DirectoryOf(part);
   const std::string relsPart = dir + "_rels/" + part.substr(dir.size()) + ".rels";
-  pugi::xml_document doc;
-  if (!ReadZipPart(archive, relsPart, &text) ||
-      !doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8)) {
-    return result;
-  }
-  for (pugi::xml_node rel : doc.document_element().children()) {
-    if (LocalName(rel.name()) != "Relationship") continue;
-    result[rel.attribute("Id").value()] = {rel.attribute("Type").value(),
-                                           ResolveTarget(dir, rel.attribute("Target").value())};
-  }
-  return result;
+  RelationshipsHandler handler(dir, rels);
+  std::string detail;
+  const XmlPartStatus status = ReadXmlPart(archive, relsPart, handler, &detail, kMaxXmlMarkup);
+  if (status == XmlPartStatus::Read || status == XmlPartStatus::Missing) return true;
+  *error = "工作簿的关系部件" + PartFailure(status, detail);
+  return false;
 }
 
 std::string PartOfType(const std::map<std::string, Relationship>& rels, std::string_view suffix,
@@ -144,6 +116,146 @@ std::string PartOfType(const std::map<std::string, Relationship>& rels, std::str
   }
   return fallback;
 }
+
+class WorkbookHandler : public DepthHandler {
+ public:
+  bool StartElement(std::string_view uri, std::string_view local,
+                    const char** attributes) override {
+    const int depth = Enter();
+    const bool main = IsSpreadsheetMl(uri);
+    if (depth == 1) {
+      inWorkbook_ = main && local == "workbook";
+    } else if (depth == 2) {
+      inSheets_ = inWorkbook_ && main && local == "sheets";
+      if (inWorkbook_ && main && local == "workbookPr") {
+        const char* date1904 = Attribute(attributes, {}, "date1904");
+        date1904_ = date1904 != nullptr && IsTrue(date1904);
+      }
+    } else if (depth == 3 && inSheets_ && main && local == "sheet") {
+      const char* name = Attribute(attributes, {}, "name");
+      const char* id = RelationshipId(attributes);
+      names.push_back(name != nullptr ? name : "");
+      relIds.push_back(id != nullptr ? id : "");
+    }
+    return true;
+  }
+
+  bool Date1904() const { return date1904_; }
+  std::vector<std::string> names;
+  std::vector<std::string> relIds;
+
+ private:
+  bool inWorkbook_ = false;
+  bool inSheets_ = false;
+  bool date1904_ = false;
+};
+
+// Only the number formats and the cell formats' date flags are kept, and no more of them than
+// a workbook can define.
+class StylesHandler : public DepthHandler {
+ public:
+  explicit StylesHandler(std::vector<bool>* dateStyles) : dateStyles_(dateStyles) {}
+
+  bool StartElement(std::string_view uri, std::string_view local,
+                    const char** attributes) override {
+    constexpr std::size_t kMaxStyles = 65536;
+    const int depth = Enter();
+    const bool main = IsSpreadsheetMl(uri);
+    if (depth == 1) {
+      inStyles_ = main && local == "styleSheet";
+    } else if (depth == 2) {
+      container_ = inStyles_ && main ? std::string(local) : std::string();
+    } else if (depth == 3 && main && container_ == "numFmts" && local == "numFmt" &&
+               customIsDate_.size() < kMaxStyles) {
+      const char* code = Attribute(attributes, {}, "formatCode");
+      customIsDate_[IntOr(Attribute(attributes, {}, "numFmtId"), -1)] =
+          code != nullptr && IsDateFormatCode(code);
+    } else if (depth == 3 && main && container_ == "cellXfs" && local == "xf" &&
+               dateStyles_->size() < kMaxStyles) {
+      const int id = IntOr(Attribute(attributes, {}, "numFmtId"), 0);
+      const auto custom = customIsDate_.find(id);
+      dateStyles_->push_back(custom != customIsDate_.end() ? custom->second : IsDateFormatId(id));
+    }
+    return true;
+  }
+
+ private:
+  std::vector<bool>* dateStyles_;
+  std::map<int, bool> customIsDate_;
+  bool inStyles_ = false;
+  std::string container_;
+};
+
+// Hands the strings of the shared string part to the cells that name them, in one pass.
+class SharedStringsHandler : public XmlPartHandler {
+ public:
+  SharedStringsHandler(const std::vector<SharedStringRefs::Ref>& refs, SheetCells* cells)
+      : refs_(refs), cells_(cells) {}
+
+  bool StartElement(std::string_view uri, std::string_view local, const char**) override {
+    ++depth_;
+    if (inItem_) {
+      item_.Start(uri, local);
+    } else if (depth_ == 1) {
+      inTable_ = IsSpreadsheetMl(uri) && local == "sst";
+    } else if (depth_ == 2 && inTable_ && IsSpreadsheetMl(uri) && local == "si") {
+      inItem_ = true;
+      item_.Begin();
+    }
+    return true;
+  }
+
+  bool EndElement(std::string_view, std::string_view) override {
+    --depth_;
+    if (!inItem_) return true;
+    if (item_.Depth() > 0) {
+      item_.End();
+      return true;
+    }
+    inItem_ = false;
+    return EndItem();
+  }
+
+  bool Text(std::string_view text) override {
+    if (!inItem_ || item_.Text(text)) return true;
+    error_ = Where() + "共享字符串第" + std::to_string(count_ + 1) + "项过大";
+    return false;
+  }
+
+  std::size_t Count() const { return count_; }
+  std::size_t Next() const { return next_; }
+  const std::string& Error() const { return error_; }
+  // The row that names the string being read, for messages.
+  std::string Where() const {
+    return next_ < refs_.size() && refs_[next_].index == count_ ? RowName(refs_[next_].row) + "的"
+                                                                : std::string();
+  }
+
+ private:
+  bool EndItem() {
+    const std::string text = item_.Take();
+    if (!FitsInCell(text)) {
+      error_ = Where() + "共享字符串第" + std::to_string(count_ + 1) + "项超过" +
+               std::to_string(kMaxCellChars) + "个字符";
+      return false;
+    }
+    for (; next_ < refs_.size() && refs_[next_].index == count_; ++next_) {
+      if (!cells_->Set(refs_[next_].row, refs_[next_].col, text, &error_)) return false;
+    }
+    ++count_;
+    return true;
+  }
+
+  const std::vector<SharedStringRefs::Ref>& refs_;
+  SheetCells* cells_;
+  StringItemText item_;
+  int depth_ = 0;
+  bool inTable_ = false;
+  bool inItem_ = false;
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;
+  std::string error_;
+};
 
 }  // namespace
 
@@ -162,116 +274,61 @@ bool XlsxReader::Open(const std::string& path, std::string* error) {
 }
 
 bool XlsxReader::ReadWorkbook(std::string* error) {
-  const std::string workbookPart =
-      PartOfType(ReadRelationships(archive_, ""), "/officeDocument", "xl/workbook.xml");
-  std::string text;
-  pugi::xml_document doc;
-  if (!ReadZipPart(archive_, workbookPart, &text) ||
-      !doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8)) {
-    *error = "工作簿内容无法读取";
+  std::map<std::string, Relationship> packageRels;
+  if (!ReadRelationships(archive_, "", &packageRels, error)) return false;
+  const std::string workbookPart = PartOfType(packageRels, "/officeDocument", "xl/workbook.xml");
+  WorkbookHandler workbook;
+  std::string detail;
+  const XmlPartStatus status =
+      ReadXmlPart(archive_, workbookPart, workbook, &detail, kMaxXmlMarkup);
+  if (status != XmlPartStatus::Read) {
+    *error = status == XmlPartStatus::Missing ? "工作簿内容无法读取（缺少" + workbookPart + "）"
+                                              : "工作簿内容" + PartFailure(status, detail);
     return false;
   }
-  const auto rels = ReadRelationships(archive_, workbookPart);
-  const pugi::xml_node workbook = doc.document_element();
-  date1904_ = IsTrue(Attribute(Child(workbook, "workbookPr"), "date1904").value());
-  for (pugi::xml_node sheet : Child(workbook, "sheets").children()) {
-    if (LocalName(sheet.name()) != "sheet") continue;
-    const auto rel = rels.find(Attribute(sheet, "id").value());
-    if (rel == rels.end()) continue;
-    sheetNames_.push_back(sheet.attribute("name").value());
-    sheetParts_.push_back(rel->second.target);
-  }
-  if (sheetParts_.empty()) {
+  std::map<std::string, Relationship> rels;
+  if (!ReadRelationships(archive_, workbookPart, &rels, error)) return false;
+  date1904_ = workbook.Date1904();
+  if (workbook.names.empty()) {
     *error = "工作簿中没有工作表";
     return false;
   }
+  for (std::size_t i = 0; i < workbook.names.size(); ++i) {
+    const auto rel = rels.find(workbook.relIds[i]);
+    sheetNames_.push_back(workbook.names[i]);
+    sheetParts_.push_back(rel != rels.end() ? rel->second.target : std::string());
+    sheetRelIds_.push_back(workbook.relIds[i]);
+  }
   const std::string dir = DirectoryOf(workbookPart);
   sharedStringsPart_ = PartOfType(rels, "/sharedStrings", dir + "sharedStrings.xml");
-  ReadStyles(PartOfType(rels, "/styles", dir + "styles.xml"));
-  return true;
+  return ReadStyles(PartOfType(rels, "/styles", dir + "styles.xml"), error);
 }
 
-void XlsxReader::ReadStyles(const std::string& partName) {
-  // Streamed: only the number formats and the cell formats' date flags are kept, and no more
-  // of them than a workbook can define.
-  constexpr std::size_t kMaxStyles = 65536;
-  static constexpr ZipXmlStream::Pick kPicks[] = {
-      {"numFmt", false}, {"cellStyleXfs", false}, {"cellXfs", false}, {"xf", false}};
-  ZipXmlStream stream(archive_, partName);
-  std::map<int, bool> customIsDate;
-  bool inCellXfs = false;
-  std::string element;
-  std::size_t picked = 0;
-  pugi::xml_document doc;
-  while (stream.Next(kPicks, &element, &picked)) {
-    if (!doc.load_buffer_inplace(element.data(), element.size(), kParseFlags,
-                                 pugi::encoding_utf8)) {
-      continue;
-    }
-    const pugi::xml_node node = doc.document_element();
-    if (picked == 0 && customIsDate.size() < kMaxStyles) {
-      customIsDate[node.attribute("numFmtId").as_int()] =
-          IsDateFormatCode(node.attribute("formatCode").value());
-    } else if (picked == 1 || picked == 2) {
-      inCellXfs = picked == 2;
-    } else if (picked == 3 && inCellXfs && dateStyles_.size() < kMaxStyles) {
-      const int id = node.attribute("numFmtId").as_int();
-      const auto custom = customIsDate.find(id);
-      dateStyles_.push_back(custom != customIsDate.end() ? custom->second : IsDateFormatId(id));
-    }
-  }
+bool XlsxReader::ReadStyles(const std::string& partName, std::string* error) {
+  StylesHandler handler(&dateStyles_);
+  std::string detail;
+  const XmlPartStatus status = ReadXmlPart(archive_, partName, handler, &detail);
+  if (status == XmlPartStatus::Read || status == XmlPartStatus::Missing) return true;
+  *error = "工作簿的样式" + PartFailure(status, detail);
+  return false;
 }
 
-bool XlsxReader::ResolveSharedStrings(std::vector<SharedRef>* refs, const SharedRef& otherMax,
+bool XlsxReader::ResolveSharedStrings(XlsxSheetHandler& sheet, SheetCells* cells,
                                       std::string* error) {
-  if (refs->empty() && otherMax.row < 0) return true;
-  std::stable_sort(refs->begin(), refs->end(),
-                   [](const SharedRef& a, const SharedRef& b) { return a.index < b.index; });
-  static constexpr ZipXmlStream::Pick kPicks[] = {{"si", true}};
-  ZipXmlStream stream(archive_, sharedStringsPart_);
-  std::string element;
-  std::size_t picked = 0;
-  std::size_t count = 0;
-  std::size_t next = 0;
-  pugi::xml_document doc;
-  const auto where = [&](std::size_t i) {
-    return next < refs->size() && (*refs)[next].index == i ? RowName((*refs)[next].row) + "的"
-                                                           : std::string();
-  };
-  while (stream.Next(kPicks, &element, &picked)) {
-    if (!doc.load_buffer_inplace(element.data(), element.size(), kParseFlags,
-                                 pugi::encoding_utf8)) {
-      *error = "共享字符串第" + std::to_string(count + 1) + "项无法读取";
-      return false;
-    }
-    std::string text = StringItemText(doc.document_element());
-    if (!FitsInCell(text)) {
-      *error = where(count) + "共享字符串第" + std::to_string(count + 1) + "项超过" +
-               std::to_string(kMaxCellChars) + "个字符";
-      return false;
-    }
-    for (; next < refs->size() && (*refs)[next].index == count; ++next) (*refs)[next].text = text;
-    ++count;
-  }
-  if (stream.Failed()) {
-    *error = where(count) + "共享字符串第" + std::to_string(count + 1) + "项" +
-             (stream.TooLarge() ? "过大" : "无法读取");
+  if (sheet.refs.Empty()) return true;
+  SharedStringsHandler handler(sheet.refs.SortedByIndex(), cells);
+  std::string detail;
+  const XmlPartStatus status = ReadXmlPart(archive_, sharedStringsPart_, handler, &detail);
+  if (status == XmlPartStatus::Stopped) {
+    *error = handler.Error();
     return false;
   }
-  const SharedRef* beyond = next < refs->size() ? &(*refs)[next] : nullptr;
-  if (otherMax.row >= 0 && otherMax.index >= count &&
-      (beyond == nullptr || otherMax.index > beyond->index)) {
-    beyond = &otherMax;
-  }
-  if (beyond != nullptr) {
-    *error = RowName(beyond->row) + "的共享字符串编号" + std::to_string(beyond->index) +
-             "超出范围（共有" + std::to_string(count) + "项）";
+  if (status != XmlPartStatus::Read && status != XmlPartStatus::Missing) {
+    *error = handler.Where() + "共享字符串" + PartFailure(status, detail);
     return false;
   }
-  std::sort(refs->begin(), refs->end(), [](const SharedRef& a, const SharedRef& b) {
-    return a.row != b.row ? a.row < b.row : a.col < b.col;
-  });
-  return true;
+  *error = sheet.refs.PastTheTable(handler.Next(), handler.Count());
+  return error->empty();
 }
 
 bool XlsxReader::ReadSheet(int index, SheetCells* cells, std::string* error) {
@@ -279,107 +336,32 @@ bool XlsxReader::ReadSheet(int index, SheetCells* cells, std::string* error) {
     *error = "工作表不存在";
     return false;
   }
-  ZipXmlStream stream(archive_, sheetParts_[index]);
-  if (!stream.IsOpen()) {
-    *error = "工作表无法读取";
+  const std::string sheet = "工作表“" + sheetNames_[index] + "”";
+  if (sheetParts_[index].empty()) {
+    *error = sheet + "在工作簿中没有对应的部件（关系“" + sheetRelIds_[index] + "”缺失）";
     return false;
   }
-  static constexpr ZipXmlStream::Pick kPicks[] = {{"row", false}, {"c", true}};
-  std::vector<SharedRef> refs;
-  SharedRef otherMax{-1, 0, 0, {}};  // the highest shared string of a column not kept
-  std::string element;
-  std::size_t picked = 0;
-  pugi::xml_document doc;
-  int row = -1;
-  int col = -1;
-  while (stream.Next(kPicks, &element, &picked)) {
-    if (!doc.load_buffer_inplace(element.data(), element.size(), kParseFlags,
-                                 pugi::encoding_utf8)) {
-      *error = "工作表内容无法读取（" + RowName(std::max(row, 0)) + "）";
+  XlsxSheetHandler handler(cells, dateStyles_, date1904_);
+  std::string detail;
+  const XmlPartStatus status = ReadXmlPart(archive_, sheetParts_[index], handler, &detail);
+  switch (status) {
+    case XmlPartStatus::Read:
+      break;
+    case XmlPartStatus::Stopped:
+      *error = handler.Error();
       return false;
-    }
-    const pugi::xml_node node = doc.document_element();
-    if (picked == 0) {
-      const pugi::xml_attribute given = node.attribute("r");
-      if (given ? !ParseRowNumber(given.value(), &row) : row + 1 >= SheetCells::kMaxRows) {
-        *error = "行号" + Quoted(given ? given.value() : std::to_string(row + 2)) +
-                 "超出工作表的范围（1至" + std::to_string(SheetCells::kMaxRows) + "）";
-        return false;
-      }
-      if (!given) ++row;
-      col = -1;
-      continue;
-    }
-    if (row < 0) {
-      *error = "工作表中有不在任何行里的单元格";
+    case XmlPartStatus::Missing:
+      *error = sheet + "无法读取（缺少" + sheetParts_[index] + "）";
       return false;
-    }
-    if (const pugi::xml_attribute ref = node.attribute("r")) {
-      int refRow = 0;
-      if (!ParseCellRef(ref.value(), &refRow, &col)) {
-        *error = RowName(row) + "的单元格引用" + Quoted(ref.value()) + "无效";
-        return false;
-      }
-      if (refRow != row) {
-        *error = RowName(row) + "中的单元格" + Quoted(ref.value()) + "不属于这一行";
-        return false;
-      }
-    } else if (++col >= SheetCells::kMaxCols) {
-      *error = RowName(row) + "的单元格超出工作表的" + std::to_string(SheetCells::kMaxCols) + "列";
+    default:
+      *error = sheet + PartFailure(status, detail) + "，读到" + RowName(handler.Row());
       return false;
-    }
-    const std::string_view type = node.attribute("t").value();
-    if (type == "s") {
-      const std::string_view raw = Child(node, "v").child_value();
-      std::size_t i = 0;
-      const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), i);
-      if (ec != std::errc() || end != raw.data() + raw.size()) {
-        *error = RowName(row) + "的共享字符串编号" + Quoted(raw) + "无效";
-        return false;
-      }
-      if (col < cells->KeptCols()) {
-        refs.push_back({row, col, i, {}});
-      } else {
-        cells->SetOther(row, col);
-        if (otherMax.row < 0 || i > otherMax.index) otherMax = {row, col, i, {}};
-      }
-      continue;
-    }
-    std::optional<std::string> text = CellText(node, type);
-    if (text && !cells->Set(row, col, std::move(*text))) {
-      *error = RowName(row) + "的单元格文字超过" + std::to_string(kMaxCellChars) + "个字符";
-      return false;
-    }
   }
-  if (stream.Failed()) {
-    *error = stream.TooLarge() ? RowName(std::max(row, 0)) + "的单元格过大" : "工作表无法读取";
+  if (!handler.SawWorksheet()) {
+    *error = sheet + "的部件" + sheetParts_[index] + "不是工作表";
     return false;
   }
-  if (!ResolveSharedStrings(&refs, otherMax, error)) return false;
-  for (SharedRef& ref : refs) cells->Set(ref.row, ref.col, std::move(ref.text));
-  return true;
-}
-
-std::optional<std::string> XlsxReader::CellText(pugi::xml_node cell, std::string_view type) const {
-  if (type == "inlineStr") {
-    const pugi::xml_node item = Child(cell, "is");
-    return item ? std::optional(StringItemText(item)) : std::nullopt;
-  }
-  const pugi::xml_node value = Child(cell, "v");
-  if (!value) return std::nullopt;
-  const std::string_view raw = value.child_value();
-  if (type == "str") return DecodeCellEscapes(raw);
-  if (type == "b") return BoolCellText(raw == "1");
-  if (type == "e") return std::string();
-  if (type == "d") {
-    DateTimeParts date;
-    return ParseIsoDateTime(raw, &date) ? DateCellText(date) : std::string(raw);
-  }
-  double number = 0;
-  const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), number);
-  if (ec != std::errc()) return std::string(raw);
-  const std::size_t style = cell.attribute("s").as_uint(0);
-  return NumberOrDateCellText(number, style < dateStyles_.size() && dateStyles_[style], date1904_);
+  return ResolveSharedStrings(handler, cells, error);
 }
 
 }  // namespace velquo

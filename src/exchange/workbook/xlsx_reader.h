@@ -1,22 +1,20 @@
 #pragma once
 
-#include <optional>
-#include <pugixml.hpp>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "exchange/workbook/sheet_cells.h"
+#include "exchange/workbook/xlsx_sheet.h"
 
 struct zip;
 
 namespace velquo {
 
-// Reads .xlsx workbooks: the zip container through libzip, each part through pugixml, the
-// worksheets, shared strings and styles streamed element by element. Memory follows the texts
-// kept (the sheet's kept columns) and time the size of the parts; a workbook that claims cells
-// outside a sheet's limits, names shared strings it lacks or holds a text longer than a cell
-// can is refused with the row it concerns.
+// Reads .xlsx workbooks: the zip container through libzip, each part streamed through expat
+// (see ReadXmlPart). Memory follows the texts kept (the sheet's kept columns) and time the size
+// of the parts; a part that is not well-formed XML or ends before its closing tags, a workbook
+// that claims cells outside a sheet's limits, names shared strings it lacks or holds a text
+// longer than a cell can is refused with the row it concerns.
 class XlsxReader {
  public:
   XlsxReader() = default;
@@ -30,25 +28,16 @@ class XlsxReader {
   bool ReadSheet(int index, SheetCells* cells, std::string* error);
 
  private:
-  // A cell of a kept column that names a shared string, and that string once read.
-  struct SharedRef {
-    int row = 0, col = 0;
-    std::size_t index = 0;
-    std::string text;
-  };
-
   bool ReadWorkbook(std::string* error);
-  void ReadStyles(const std::string& partName);
-  // Reads the strings the references name (in one pass over the part), checks every string's
-  // length and every index, and leaves the references ordered by row and column.
-  bool ResolveSharedStrings(std::vector<SharedRef>* refs, const SharedRef& otherMax,
-                            std::string* error);
-  // The text of a cell that is not a shared string; none for a cell without a value.
-  std::optional<std::string> CellText(pugi::xml_node cell, std::string_view type) const;
+  bool ReadStyles(const std::string& partName, std::string* error);
+  // Puts the strings the sheet's references name into `cells` (in one pass over the part) and
+  // checks every string's length and every index.
+  bool ResolveSharedStrings(XlsxSheetHandler& sheet, SheetCells* cells, std::string* error);
 
   zip* archive_ = nullptr;
   std::vector<std::string> sheetNames_;
-  std::vector<std::string> sheetParts_;
+  std::vector<std::string> sheetParts_;  // empty for a sheet whose relationship is missing
+  std::vector<std::string> sheetRelIds_;
   std::string sharedStringsPart_;
   std::vector<bool> dateStyles_;  // by cell style index
   bool date1904_ = false;

@@ -11,6 +11,8 @@
 
 #include "exchange/workbook/cell_escape.h"
 #include "exchange/workbook/cell_text.h"
+#include "exchange/workbook/sheet_cells.h"
+#include "exchange/workbook/workbook_import.h"
 #include "exchange_test_support.h"
 
 namespace velquo {
@@ -130,8 +132,9 @@ TEST(SpreadsheetBookTest, ReadsAnyWellFormedSheetMarkup) {
       "workbook_tool.py",
       {"sheet", path,
        R"(<!-- <row r="9"><c r="A9"/></row> --><?pi <c r="B1"?>)"
-       R"(<x:row r="1" xmlns:x="urn:x"><x:c r="A1" t="inlineStr"><x:is><x:t>前缀</x:t></x:is></x:c>)"
-       R"(</x:row><row r="2" spans="1:3" x:note="a>b"><c r="A2" t="inlineStr"><is><r><rPr>)"
+       R"(<x:row r="1" xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+       R"(<x:c r="A1" t="inlineStr"><x:is><x:t>前缀</x:t></x:is></x:c>)"
+       R"(</x:row><row r="2" spans="1:3" note="a>b"><c r="A2" t="inlineStr"><is><r><rPr>)"
        R"(<color rgb="FF0000"></color><charset val="1"></charset></rPr><t>富</t></r><r><t>文本</t>)"
        R"(</r></is></c><!-- </c> --><c r="C2" t="inlineStr"><is><t><![CDATA[a<b]]></t></is></c>)"
        R"(</row><row><c t="inlineStr"><is><t>无引用</t></is></c><c t="b"><v>1</v></c></row>)"});
@@ -200,6 +203,40 @@ TEST(SpreadsheetBookTest, ReadingTakesMemoryForTheKeptTextsOnly) {
     SpreadsheetBook book;
     return book.Load(bigCell) && !book.GetSheet(0).IsValid() && book.Error() == "第2行的单元格过大";
   }));
+}
+
+// However often cells repeat one long shared string, a read keeps at most the text limit and
+// refuses the rest, naming the limit, in the memory that limit takes.
+TEST(SpreadsheetBookTest, ReadingStopsAtTheTextLimit) {
+  TempDir dir;
+  const std::string longText(kMaxCellChars, 'x');
+  constexpr int kRows = 9000;  // 9000 copies are more than the limit holds
+  static_assert(std::size_t{kRows} * kMaxCellChars > SheetCells::kMaxTextBytes);
+  const std::string xlsx = dir.File("repeat.xlsx");
+  std::string rows;
+  for (int r = 2; r < kRows + 2; ++r) {
+    rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"B" + std::to_string(r) +
+            "\" t=\"s\"><v>0</v></c></row>";
+  }
+  testing::WriteXlsx(xlsx, {{"xl/worksheets/sheet1.xml", testing::SheetXml(rows)},
+                            {"xl/sharedStrings.xml", testing::SharedStringsXml({longText})}});
+  const std::string xls = dir.File("repeat.xls");
+  RunPythonTool("xls_tool.py", {xls, R"([["分类","关键词"],["c",")" + longText + R"("]])",
+                                "--repeat-last", std::to_string(kRows)});
+  const std::string limit = "表格文字已超过一次导入的上限256 MB";
+  for (const std::string& path : {xlsx, xls}) {
+    EXPECT_TRUE(WithinMemory((SheetCells::kMaxTextBytes >> 20) + 96, [&] {
+      SpreadsheetBook book;
+      return book.Load(path, 4) && !book.GetSheet(0).IsValid() &&
+             book.Error().find(limit) != std::string::npos;
+    })) << path;
+    // Where memory runs out below the limit, the import says so instead of ending the program.
+    EXPECT_TRUE(WithinMemory(64, [&] {
+      WorkbookRows rows;
+      std::string error;
+      return !ReadPhraseWorkbook(path, &rows, &error) && error == "内存不足，无法读取这个表格";
+    })) << path;
+  }
 }
 
 TEST(SpreadsheetBookTest, SavePathAppendsTheExtensionOnlyWhenMissing) {

@@ -345,6 +345,38 @@ TEST_F(WorkbookExchangeTest, AMalformedWorkbookIsRefusedSayingWhere) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+// A workbook whose sheet does not end where its structure says is damaged: none of its rows
+// are imported, even to overwrite the library, rather than the rows before the damage.
+TEST_F(WorkbookExchangeTest, ADamagedWorkbookImportsNoneOfItsRows) {
+  std::string rows = kHeaderRow;
+  for (int r = 2; r <= 600; ++r) {
+    const std::string n = std::to_string(r);
+    rows += "<row r=\"" + n + "\"><c r=\"B" + n + "\" t=\"inlineStr\"><is><t>kw-" + n +
+            "</t></is></c><c r=\"C" + n + "\" t=\"inlineStr\"><is><t>text-" + n +
+            "</t></is></c></row>";
+  }
+  const std::string sheet = testing::SheetXml(rows);
+  const std::string xlsx = dir_.File("cut.xlsx");
+  testing::WriteXlsx(xlsx,
+                     {{"xl/worksheets/sheet1.xml", sheet.substr(0, sheet.find("<row r=\"501\""))}});
+
+  std::string xlsRows = R"([["分类","关键词","短语"])";
+  for (int r = 2; r <= 60; ++r) xlsRows += R"(,["c","kw-)" + std::to_string(r) + R"(","text"])";
+  const std::string xls = dir_.File("row.xls");
+  RunPythonTool("xls_tool.py", {xls, xlsRows + "]", "--damage", "row-length"});
+
+  const Library before = Snapshot();
+  for (const auto& [path, reason] :
+       {std::pair{xlsx, "工作表“Sheet1”已损坏：xl/worksheets/sheet1.xml"},
+        std::pair{xls, "第31行有长度不对的记录，工作表已损坏"}}) {
+    Import(path, /*overwrite=*/0);
+    EXPECT_TRUE(LastToast().starts_with(std::string("错误:导入失败，现有数据未改动：") + reason))
+        << LastToast();
+    EXPECT_TRUE(shell_.Messages().empty()) << path;
+    EXPECT_EQ(Snapshot(), before) << path;
+  }
+}
+
 TEST_F(WorkbookExchangeTest, TheLongestTextImportedIsExportedAgain) {
   const std::string path = dir_.File("long.xlsx");
   RunPythonTool("workbook_tool.py", {"big-cell", path, "32767", "shared"});

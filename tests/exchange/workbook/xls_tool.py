@@ -13,6 +13,9 @@ the exchange tests, since no installed tool writes that format.
   --date1904       the 1904 date system
   --biff5          Excel 95: a "Book" stream, code page 936, texts in LABEL records in GBK,
                    the sheet named 话术列表
+  --code-page N    with --biff5: that code page instead (65001 writes the texts in UTF-8)
+  --repeat-last N  the last row written N more times, one row below the other
+  --mini-stream    the workbook stream kept unpadded in the container's mini stream
   --damage KIND    cut (the stream ends inside the last cell record), sst-index (a cell names
                    a shared string past the table), string-length (the first shared string
                    claims more characters than the table holds), mulrk-last (a MULRK's last
@@ -20,7 +23,11 @@ the exchange tests, since no installed tool writes that format.
                    its BOF record), formula-string (a string result without its STRING
                    record), encrypted (a FILEPASS record: the records after it are encrypted),
                    fat-claims (the container claims four billion allocation table sectors,
-                   listed in a loop; the workbook itself is sound)
+                   listed in a loop; the workbook itself is sound), row-length (the middle
+                   row's ROW record claims two bytes more than it has), dimensions (the sheet
+                   declares one row fewer than it holds), second-root (with --mini-stream: a
+                   second root entry names another mini stream), after-eof (a cell record
+                   follows the sheet's EOF record)
 """
 import argparse
 import json
@@ -43,8 +50,11 @@ def unicode_string(text, length_bytes=2):
     return head + b"\x01" + encoded
 
 
-def byte_string(text, length_bytes):
-    encoded = text.encode("gbk")
+CODECS = {936: "gbk", 65001: "utf-8"}
+
+
+def byte_string(text, length_bytes, code_page=936):
+    encoded = text.encode(CODECS[code_page])
     return struct.pack("<H" if length_bytes == 2 else "<B", len(encoded)) + encoded
 
 
@@ -114,7 +124,7 @@ def string_of(value):
 
 def globals_part(strings, rich, sheet_offset, opts):
     out = bof(0x0005, opts)
-    out += record(0x0042, struct.pack("<H", 936 if opts.biff5 else 1200))  # code page
+    out += record(0x0042, struct.pack("<H", opts.code_page if opts.biff5 else 1200))
     if opts.date1904:
         out += record(0x0022, struct.pack("<H", 1))
     if opts.damage == "encrypted":
@@ -123,7 +133,7 @@ def globals_part(strings, rich, sheet_offset, opts):
         font = struct.pack("<HHHHHBBBB", 200, 0, 0x7FFF, 400, 0, 0, 0, 0, 0)
         out += record(0x0031, font + (byte_string("Arial", 1) if opts.biff5
                                       else unicode_string("Arial", 1)))
-    code = byte_string(CUSTOM_DATE_CODE, 1) if opts.biff5 else unicode_string(CUSTOM_DATE_CODE)
+    code = byte_string(CUSTOM_DATE_CODE, 1, opts.code_page) if opts.biff5 else unicode_string(CUSTOM_DATE_CODE)
     out += record(0x041E, struct.pack("<H", CUSTOM_DATE_FORMAT) + code)
     tail = bytes(12 if opts.biff5 else 16)
     xf = lambda fmt, style: record(0x00E0, struct.pack("<HHH", 0, fmt, 0xFFF5 if style else 0)
@@ -134,7 +144,8 @@ def globals_part(strings, rich, sheet_offset, opts):
     if opts.damage == "sheet-offset":
         sheet_offset += 1
     if opts.biff5:
-        out += record(0x0085, struct.pack("<IBB", sheet_offset, 0, 0) + byte_string("话术列表", 1))
+        out += record(0x0085, struct.pack("<IBB", sheet_offset, 0, 0)
+                      + byte_string("话术列表", 1, opts.code_page))
     else:
         out += record(0x0085, struct.pack("<IBB", sheet_offset, 0, 0)
                       + unicode_string("Sheet1", 1))
@@ -160,7 +171,7 @@ def cell_records(r, c, value, index_of, opts):
         return record(0x0205, head + struct.pack("<BB", int(value), 0))
     if isinstance(value, str) or (isinstance(value, dict) and "rich" in value):
         if opts.biff5:
-            return record(0x0204, head + byte_string(string_of(value), 2))
+            return record(0x0204, head + byte_string(string_of(value), 2, opts.code_page))
         index = index_of[string_of(value)] + (100 if opts.damage == "sst-index" else 0)
         return record(0x00FD, head + struct.pack("<I", index))
     if isinstance(value, dict) and "error" in value:
@@ -189,7 +200,7 @@ def formula_records(head, result, opts):
         out = record(0x0006, head + tagged(0) + tokens)
         out += record(0x04BC, bytes(10))  # a shared formula may stand between the two
         if opts.damage != "formula-string":
-            out += record(0x0207, byte_string(result, 2) if opts.biff5
+            out += record(0x0207, byte_string(result, 2, opts.code_page) if opts.biff5
                           else unicode_string(result))
         return out
     return record(0x0006, head + struct.pack("<d", float(result)) + tokens)
@@ -197,9 +208,15 @@ def formula_records(head, result, opts):
 
 def sheet_part(rows, index_of, opts):
     width = max((len(r) for r in rows), default=0)
-    out = bof(0x0010, opts)
-    out += record(0x0200, struct.pack("<IIHHH", 0, len(rows), 0, width, 0))
+    out = bytearray(bof(0x0010, opts))  # grown in place: sheets may hold many rows
+    declared = len(rows) - (1 if opts.damage == "dimensions" else 0)
+    out += record(0x0200, struct.pack("<HHHHH" if opts.biff5 else "<IIHHH", 0, declared, 0,
+                                      width, 0))
     for r, row in enumerate(rows):
+        row_record = record(0x0208, struct.pack("<HHHHHHI", r, 0, len(row), 0xFF, 0, 0, 0x100))
+        if opts.damage == "row-length" and r == len(rows) // 2:
+            row_record = row_record[:2] + struct.pack("<H", 18) + row_record[4:]
+        out += row_record
         c = 0
         while c < len(row):
             value = row[c]
@@ -217,7 +234,7 @@ def sheet_part(rows, index_of, opts):
                 out += cell_records(r, c, value, index_of, opts)
             c += 1
     out += record(0x000A, b"")
-    return out
+    return bytes(out)
 
 
 def workbook_stream(rows, opts):
@@ -232,6 +249,11 @@ def workbook_stream(rows, opts):
     index_of = {text: i for i, text in enumerate(strings)}
     head = globals_part(strings, rich, 0, opts)
     stream = globals_part(strings, rich, len(head), opts) + sheet_part(rows, index_of, opts)
+    if opts.damage == "after-eof":
+        stream += record(0x0203, struct.pack("<HHHd", 0, 0, XF_GENERAL, 1.0))
+    if opts.mini_stream:
+        assert len(stream) < 4096, "a mini stream fixture must stay below the cutoff"
+        return stream, None
     if opts.damage == "cut":
         stream = stream[:-8]  # the EOF record and half of the last cell's
         assert len(stream) >= 4096, "a cut fixture needs a long text to stay out of the mini stream"
@@ -240,24 +262,44 @@ def workbook_stream(rows, opts):
     return stream + bytes(max(0, 4096 - len(stream))), None
 
 
-def compound_file(stream, declared_size, stream_name, damage=None):
+def compound_file(stream, declared_size, stream_name, damage=None, mini=False):
+    """Allocation table sectors first, then the directory, then (for a mini stream) its table,
+    then the stream's sectors."""
     sector = 512
-    stream_sectors = (len(stream) + sector - 1) // sector
-    assert stream_sectors <= 126, "fixture too large for one FAT sector"
     end, free, fat_sect = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD
-    fat = [fat_sect, end] + [3 + i for i in range(stream_sectors - 1)] + [end]
-    fat += [free] * (128 - len(fat))
+    body = stream
+    if mini:
+        body = stream + bytes(-len(stream) % 64)
+    stream_sectors = (len(body) + sector - 1) // sector
+    fat_count = 1
+    while fat_count * 128 < fat_count + 2 + stream_sectors:
+        fat_count += 1
+    assert fat_count <= 109, "fixture too large for the header's table list"
+    directory_sector = fat_count
+    first = fat_count + (2 if mini else 1)
+    fat = [fat_sect] * fat_count + [end] + ([end] if mini else [])
+    fat += [first + 1 + i for i in range(stream_sectors - 1)] + [end]
+    fat += [free] * (fat_count * 128 - len(fat))
     header = b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + bytes(16)
     header += struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + bytes(6)
     lists = b""
+    mini_table = b""
     if damage == "fat-claims":
         # Four billion table sectors claimed, listed by a list sector that names itself next.
-        own = 2 + stream_sectors
-        header += struct.pack("<10I", 0, 0xFFFFFFFF, 1, 0, 4096, end, 0, own, 0xFFFFFFFF, 0)
+        own = first + stream_sectors
+        header += struct.pack("<10I", 0, 0xFFFFFFFF, directory_sector, 0, 4096, end, 0, own,
+                              0xFFFFFFFF, 0)
         lists = struct.pack("<128I", *([0] * 127 + [own]))
+    elif mini:
+        header += struct.pack("<10I", 0, fat_count, directory_sector, 0, 4096,
+                              directory_sector + 1, 1, end, 0, 0)
+        count = len(body) // 64
+        mini_table = struct.pack("<128I", *([i + 1 for i in range(count - 1)] + [end]
+                                            + [free] * (128 - count)))
     else:
-        header += struct.pack("<10I", 0, 1, 1, 0, 4096, end, 0, end, 0, 0)
-    header += struct.pack("<108I", *([free] * 108))
+        header += struct.pack("<10I", 0, fat_count, directory_sector, 0, 4096, end, 0, end, 0,
+                              0)
+    header += struct.pack("<108I", *(list(range(1, fat_count)) + [free] * (109 - fat_count)))
     assert len(header) == sector
 
     def entry(name, kind, child, start, size):
@@ -270,10 +312,17 @@ def compound_file(stream, declared_size, stream_name, damage=None):
         return data
 
     size = len(stream) if declared_size is None else declared_size
-    directory = entry("Root Entry", 5, 1, end, 0) + entry(stream_name, 2, free, 2, size)
-    directory += entry("", 0, free, 0, 0) * 2
-    body = stream + bytes(stream_sectors * sector - len(stream))
-    return header + struct.pack("<128I", *fat) + directory + body + lists
+    if mini:
+        directory = entry("Root Entry", 5, 1, first, len(body)) + entry(stream_name, 2, free, 0,
+                                                                         size)
+    else:
+        directory = entry("Root Entry", 5, 1, end, 0) + entry(stream_name, 2, free, first, size)
+    # Only the first root entry counts; another names the directory as its mini stream.
+    directory += entry("Root Entry", 5, free, directory_sector, 64) if damage == "second-root" \
+        else entry("", 0, free, 0, 0)
+    directory += entry("", 0, free, 0, 0)
+    body += bytes(stream_sectors * sector - len(body))
+    return header + struct.pack("<%dI" % len(fat), *fat) + directory + mini_table + body + lists
 
 
 if __name__ == "__main__":
@@ -284,9 +333,14 @@ if __name__ == "__main__":
     parser.add_argument("--mulrk", action="store_true")
     parser.add_argument("--date1904", action="store_true")
     parser.add_argument("--biff5", action="store_true")
+    parser.add_argument("--code-page", type=int, default=936)
+    parser.add_argument("--repeat-last", type=int, default=0)
+    parser.add_argument("--mini-stream", action="store_true")
     parser.add_argument("--damage")
     opts = parser.parse_args()
-    stream, declared = workbook_stream(json.loads(opts.rows), opts)
+    rows = json.loads(opts.rows)
+    rows += [rows[-1]] * opts.repeat_last
+    stream, declared = workbook_stream(rows, opts)
     with open(opts.out, "wb") as out:
         out.write(compound_file(stream, declared, "Book" if opts.biff5 else "Workbook",
-                                opts.damage))
+                                opts.damage, opts.mini_stream))

@@ -59,24 +59,27 @@ TEST(XlsWorkbookTest, ReadsRecordsAsSpreadsheetProgramsWriteThem) {
   }
 }
 
-// Excel 95: texts in the workbook's code page (936, GBK), no shared strings.
+// Excel 95: texts in the workbook's code page (936, GBK, or 65001, UTF-8), no shared strings.
 TEST(XlsWorkbookTest, ReadsExcel95WorkbooksInTheirCodePage) {
   TempDir dir;
-  const std::string path = dir.File("excel95.xls");
-  RunPythonTool("xls_tool.py", {path, R"([["分类","关键词","短语","文件"],
-                                         ["问候","你好",12,{"formula":"公式文字"}],
-                                         [{"date":44759},true]])",
-                                "--biff5"});
-  SpreadsheetBook book;
-  ASSERT_TRUE(book.Load(path)) << book.Error();
-  SpreadsheetSheet sheet = book.GetSheet(0);
-  ASSERT_TRUE(sheet.IsValid()) << book.Error();
-  EXPECT_EQ(sheet.Name(), "话术列表");
-  const CellCase cases[] = {{0, 3, "文件"}, {1, 0, "问候"},     {1, 1, "你好"},
-                            {1, 2, "12"},   {1, 3, "公式文字"}, {2, 0, "2022年7月17日"},
-                            {2, 1, "TRUE"}};
-  for (const CellCase& c : cases) {
-    EXPECT_EQ(sheet.ReadText(c.row, c.col), c.text) << "cell " << c.row << "," << c.col;
+  for (const char* codePage : {"936", "65001"}) {
+    const std::string path = dir.File(std::string("excel95-") + codePage + ".xls");
+    RunPythonTool("xls_tool.py", {path, R"([["分类","关键词","短语","文件"],
+                                           ["问候","你好",12,{"formula":"公式文字"}],
+                                           [{"date":44759},true]])",
+                                  "--biff5", "--code-page", codePage});
+    SpreadsheetBook book;
+    ASSERT_TRUE(book.Load(path)) << codePage << ": " << book.Error();
+    SpreadsheetSheet sheet = book.GetSheet(0);
+    ASSERT_TRUE(sheet.IsValid()) << codePage << ": " << book.Error();
+    EXPECT_EQ(sheet.Name(), "话术列表") << codePage;
+    const CellCase cases[] = {{0, 3, "文件"}, {1, 0, "问候"},     {1, 1, "你好"},
+                              {1, 2, "12"},   {1, 3, "公式文字"}, {2, 0, "2022年7月17日"},
+                              {2, 1, "TRUE"}};
+    for (const CellCase& c : cases) {
+      EXPECT_EQ(sheet.ReadText(c.row, c.col), c.text)
+          << codePage << " cell " << c.row << "," << c.col;
+    }
   }
 }
 
@@ -99,6 +102,10 @@ TEST(XlsWorkbookTest, RefusesDamagedSheetsSayingWhere) {
       {"sheet-offset", "工作表无法读取"},
       {"formula-string", "第2行的公式结果缺失"},
       {"encrypted", "xls工作簿已加密，无法读取", false},
+      // The sheet must end where the workbook's structure says it ends.
+      {"row-length", "第2行有长度不对的记录，工作表已损坏"},
+      {"dimensions", "第3行的单元格在工作表声明的范围之外，工作表已损坏"},
+      {"after-eof", "工作表“Sheet1”已损坏：它的结束位置与工作簿的结构不符"},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -120,6 +127,22 @@ TEST(XlsWorkbookTest, ReadsPastContainerTablesThatClaimMoreThanTheFileHolds) {
   SpreadsheetBook book;
   ASSERT_TRUE(book.Load(path)) << book.Error();
   EXPECT_EQ(book.GetSheet(0).ReadText(0, 1), "关键词");
+}
+
+// A small workbook lives in the container's mini stream, which the first root entry names; a
+// later entry that also claims to be the root changes nothing.
+TEST(XlsWorkbookTest, TheFirstRootEntryHoldsTheMiniStream) {
+  TempDir dir;
+  for (const bool secondRoot : {false, true}) {
+    const std::string path = dir.File("mini.xls");
+    std::vector<std::string> args = {path, R"([["分类","关键词"],["问候","你好"]])",
+                                     "--mini-stream"};
+    if (secondRoot) args.insert(args.end(), {"--damage", "second-root"});
+    RunPythonTool("xls_tool.py", args);
+    SpreadsheetBook book;
+    ASSERT_TRUE(book.Load(path)) << secondRoot << ": " << book.Error();
+    EXPECT_EQ(book.GetSheet(0).ReadText(1, 1), "你好") << secondRoot;
+  }
 }
 
 }  // namespace
