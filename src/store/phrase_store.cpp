@@ -63,6 +63,7 @@ bool PhraseStore::Open(const std::filesystem::path& dataDir) {
   CreateTables();
   Seed(/*inTransaction=*/!exists);
   if (!exists) sql_.Commit();
+  seenDataVersion_ = sql_.DataVersion();
   return true;
 }
 
@@ -460,6 +461,16 @@ int PhraseStore::PhraseCount(int classId, std::string* error) {
 void PhraseStore::KeepSearchCopy() {
   std::lock_guard lock(dbMutex_);
   keepSearchCopy_ = true;
+}
+
+std::optional<bool> PhraseStore::ChangedElsewhere() {
+  std::unique_lock lock(dbMutex_, std::try_to_lock);
+  if (!lock) return std::nullopt;
+  if (!sql_.IsOpen()) return false;
+  const std::int64_t version = sql_.DataVersion();
+  if (version < 0 || version == seenDataVersion_) return false;
+  seenDataVersion_ = version;
+  return true;
 }
 
 MatchResultSet PhraseStore::SearchPhrases(std::string_view keyword) {
