@@ -74,13 +74,23 @@ void TargetApps::AddApp(std::string_view fileName, std::string_view path) {
   ui_.PostMessage(MainMessage::OpenSettingsApps);
 }
 
-bool TargetApps::RecordLastClicked(WindowId root) {
-  std::vector<WindowId> own = shell_.OwnWindows();
-  if (std::ranges::find(own, root) != own.end()) return false;
+bool TargetApps::IsOwnWindow(WindowId root) {
+  const std::vector<WindowId> own = shell_.OwnWindows();
+  return std::ranges::find(own, root) != own.end();
+}
+
+std::optional<TargetRecord> TargetApps::ForeignApp(WindowId root) {
+  if (IsOwnWindow(root)) return std::nullopt;
   TargetRecord record = Describe(root);
-  if (record.className == kMessageBoxClass || windows_.IsDesktopOrPanel(root)) return false;
+  if (record.className == kMessageBoxClass || windows_.IsDesktopOrPanel(root)) return std::nullopt;
+  return record;
+}
+
+bool TargetApps::RecordLastClicked(WindowId root) {
+  std::optional<TargetRecord> record = ForeignApp(root);
+  if (!record) return false;
   std::lock_guard lock(mutex_);
-  lastClicked_ = std::move(record);
+  lastClicked_ = std::move(*record);
   return true;
 }
 

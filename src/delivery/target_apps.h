@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,12 @@ class TargetApps {
   // Registers an application without post-action and asks the main window to open the
   // settings on its application page; the settings stay closed when the store refused it.
   void AddApp(std::string_view fileName, std::string_view path);
+
+  // Whether `root` is one of the program's own windows, as the shell knows them now.
+  bool IsOwnWindow(WindowId root);
+  // `root` described, when it belongs to another application: not one of our windows or
+  // message boxes, not the desktop or a panel.
+  std::optional<TargetRecord> ForeignApp(WindowId root);
 
   // Records `root` (the root owner of the window under a left press) as the last clicked
   // application, unless it is one of our windows, one of our message boxes, or the desktop
