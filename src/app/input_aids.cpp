@@ -9,6 +9,7 @@
 #include "aids/selection_matcher.h"
 #include "common/serial_worker.h"
 #include "common/steady_clock.h"
+#include "delivery/app_picker.h"
 #include "delivery/paste.h"
 #include "delivery/switch_settings.h"
 #include "delivery/target_apps.h"
@@ -36,6 +37,7 @@ struct InputAids::Parts {
         selectionHook(desktop.NewMouseHook()),
         lastClickedHook(desktop.NewMouseHook()),
         dragHook(desktop.NewMouseHook()),
+        pickHook(desktop.NewMouseHook()),
         targets(desktop.Windows(), desktop.Processes(), store, ui, shell),
         search(store, shell, ui),
         paste({clipboard, desktop.Windows(), desktop.Input(), shell, ui, targets, switches, lane,
@@ -46,7 +48,8 @@ struct InputAids::Parts {
                  dockWorker}),
         drag({switches, shell, desktop.Windows(), targets, *dragHook, *lastClickedHook,
               pointerTimer, followTimer},
-             DragSeams()) {
+             DragSeams()),
+        picker(*pickHook, desktop.Windows(), targets, store, shell) {
     paste.resumeSelectionMatching = [this] { drag.DropPasted(); };
   }
 
@@ -101,6 +104,7 @@ struct InputAids::Parts {
   std::unique_ptr<GlobalMouseHook> selectionHook;
   std::unique_ptr<GlobalMouseHook> lastClickedHook;
   std::unique_ptr<GlobalMouseHook> dragHook;
+  std::unique_ptr<GlobalMouseHook> pickHook;
   QtTimer pointerTimer;
   QtTimer followTimer;
   // Pastes and selection copies never interleave; docking checks keep their order.
@@ -113,6 +117,7 @@ struct InputAids::Parts {
   SelectionMatcher selection;
   DockController docking;
   DragInput drag;
+  AppPicker picker;
 };
 
 InputAids::InputAids(PhraseStore& store, QtShell& shell, QtUiThread& ui, SwitchSettings& switches,
@@ -166,6 +171,7 @@ void InputAids::RemoveHooks() {
   p_->drag.RemoveHooks();
   p_->selection.SetHook(false);
   p_->docking.StopEventHook();
+  p_->picker.Cancel();
   p_->desktop.Keys().Remove();
 }
 
@@ -179,6 +185,10 @@ DockController& InputAids::Docking() {
 
 Clipboard& InputAids::SharedClipboard() {
   return p_->clipboard;
+}
+
+AppPicker& InputAids::Picker() {
+  return p_->picker;
 }
 
 WindowSystem& InputAids::Windows() {

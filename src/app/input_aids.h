@@ -6,6 +6,7 @@
 
 namespace velquo {
 
+class AppPicker;
 class Clipboard;
 class IconCache;
 class MainWindow;
@@ -41,6 +42,7 @@ class InputAids {
   // What the settings, editor and tray reach.
   SelectionMatcher& Selection();
   DockController& Docking();
+  AppPicker& Picker();
   Clipboard& SharedClipboard();
   WindowSystem& Windows();
 
