@@ -1,5 +1,6 @@
 #include <QBuffer>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QImage>
 #include <QMimeData>
 #include <QScrollBar>
