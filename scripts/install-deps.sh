@@ -71,15 +71,15 @@ if [ -n "$list" ]; then
   exit 0
 fi
 
-installed() {  # configured, possibly with triggers still to run
-  case $(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null) in
-    installed | triggers-pending | triggers-awaited) return 0 ;;
-    *) return 1 ;;
-  esac
-}
-still_missing() {
+still_missing() {  # one dpkg-query for the whole list: a start pays for one process, not 40
+  local -A have=()
+  local name status
+  while read -r name status; do
+    # Configured, possibly with triggers still to run.
+    case $status in installed | triggers-pending | triggers-awaited) have[$name]=1 ;; esac
+  done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null)
   missing=()
-  for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
+  for p in "${packages[@]}"; do [ -n "${have[$p]:-}" ] || missing+=("$p"); done
 }
 
 still_missing
