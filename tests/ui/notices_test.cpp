@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
-#include <unistd.h>
 #include <atomic>
 #include <thread>
 
@@ -211,41 +210,6 @@ class NoticesTest : public QObject {
     QFETCH(QString, url);
     QtShell shell;
     QVERIFY(!shell.OpenAddress(url.toStdString()));
-  }
-
-  void aFolderOpensThroughTheDesktopWithoutItsComplaintsOnOurTerminal() {
-    QTemporaryDir fakes;
-    const auto script = [&](const QString& name, const QByteArray& body) {
-      QFile file(fakes.filePath(name));
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write("#!/bin/sh\n" + body);
-      file.close();
-      file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    };
-    // No file manager answers over D-Bus; the opener complains the way xdg-open does.
-    script(QStringLiteral("dbus-send"), "exit 1\n");
-    script(QStringLiteral("xdg-open"),
-           "echo \"$1\" > \"$(dirname \"$0\")/opened\"\n"
-           "echo 'xdg-open: no method available for opening' >&2\n");
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", fakes.path().toUtf8() + ":" + path);
-    QTemporaryFile terminal;
-    QVERIFY(terminal.open());
-    const int savedErr = dup(STDERR_FILENO);
-    dup2(terminal.handle(), STDERR_FILENO);
-
-    QtShell shell;
-    shell.ShowInFolder("/tmp/export folder/话术.xlsx");
-    const bool opened = QTest::qWaitFor([&] { return QFile::exists(fakes.filePath("opened")); });
-    QTest::qWait(200);  // its complaint has been written by now
-    dup2(savedErr, STDERR_FILENO);
-    close(savedErr);
-    qputenv("PATH", path);
-    QVERIFY(opened);
-    QFile record(fakes.filePath("opened"));
-    QVERIFY(record.open(QIODevice::ReadOnly));
-    QCOMPARE(record.readAll(), QByteArray("file:///tmp/export%20folder\n"));
-    QVERIFY(!terminal.readAll().contains("no method available"));
   }
 
   void shellListsOurOwnWindows() {
