@@ -7,8 +7,12 @@ set -u
 script=$1
 fail=0
 
-for p in $("$script" --test --list); do
-  if ! apt-cache show --no-all-versions "$p" 2>/dev/null | grep -qx "Package: $p"; then
+# One apt-cache call: a virtual or unknown name gets no record of its own.
+names=$("$script" --test --list)
+# shellcheck disable=SC2086
+records=$(apt-cache show --no-all-versions $names 2>/dev/null | sed -n 's/^Package: //p')
+for p in $names; do
+  if ! grep -qxF "$p" <<<"$records"; then
     echo "FAIL: '$p' is not a real package (virtual, or unknown to apt)"
     fail=1
   fi
