@@ -4,7 +4,7 @@
 # fuzz target for a short fixed number of inputs (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
+./scripts/install-deps.sh --test
 build=build/test
 # A compiler cache, where one is installed, makes rebuilds of unchanged files free.
 launcher=()

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# The one list of Debian packages Velquo needs to build, run and test.
+# The one list of Debian packages Velquo needs, in two parts: what `./run.sh` needs to build
+# and start the program, and what `./test.sh` needs on top of that. Every name is a real
+# package (not a virtual one, which dpkg never reports as installed).
+# Usage: install-deps.sh [--run | --test] [--list]
+#   --run   only the first part; --test (the default) both parts;
+#   --list  print the chosen names, one a line, instead of installing.
 # Idempotent: installs only what is missing, running `apt-get update` once when it must.
 set -euo pipefail
 
-packages=(
-  # toolchain (gcc brings the sanitizer runtimes that scripts/sanitizer-tests.sh uses)
+run_packages=(
+  # toolchain to build the program
   build-essential cmake pkg-config ninja-build
-  # Qt 6 widgets and the xcb platform plugin; SVG for our artwork
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6-dev libgl-dev
+  # Qt 6 widgets and the xcb platform plugin; SVG for our artwork; Qt's own texts in Chinese
+  # (file dialogs' buttons)
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev qt6-translations-l10n
   # phrase store
-  libsqlite3-dev sqlite3
+  libsqlite3-dev
   # regular expressions
   libpcre2-dev
   # keyboard search: Unicode's Unihan data (readings kMandarin/kXHC1983/kTGHZ2013 for pinyin,
@@ -25,38 +31,85 @@ packages=(
   libx11-dev libxtst-dev libxfixes-dev libxi-dev libxext-dev
   # a round trip on Qt's own xcb connection after it answered a clipboard request
   libxcb1-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # fuzz targets: clang, and the compiler runtime that holds libFuzzer (-fsanitize=fuzzer)
-  clang libclang-rt-14-dev
   # Chinese UI text and emoji artwork
   fonts-noto-cjk fonts-noto-color-emoji
   # file-type icons for attachments (a bare window manager has no complete icon theme)
   adwaita-icon-theme
-  # end-to-end bench: virtual display, window manager, agent's hands, window inspection,
-  # screenshots, clipboard reading
-  xvfb xauth openbox xdotool x11-utils imagemagick xclip
+  # PNG icon sizes drawn from the SVG at build time
+  librsvg2-bin
+  # a desktop for ./run.sh where there is none: virtual display, window manager, xprop
+  xvfb openbox x11-utils
+)
+
+test_packages=(
+  # the sanitizer runtimes that scripts/sanitizer-tests.sh uses come with build-essential;
+  # the sqlite3 shell reads and damages fixture databases
+  sqlite3
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzz targets: clang, and the compiler runtime that holds libFuzzer (-fsanitize=fuzzer)
+  clang libclang-rt-14-dev
+  # end-to-end bench: authority files, agent's hands, screenshots, clipboard reading
+  xauth xdotool imagemagick xclip
   # the plainest real program a phrase is pasted into, end to end (a GTK text editor)
   mousepad
   # a notification area on the bench, where the tray icon docks (Qt's XEmbed tray)
   trayer
-  # installed form: PNG icon sizes drawn from the SVG at build time; the validators of the
-  # launcher entry and of the AppStream metadata; the Debian package's library dependencies
-  # (dpkg-shlibdeps, which CPack finds binaries for with `file`)
-  librsvg2-bin desktop-file-utils appstream dpkg-dev file
+  # installed form: the validators of the launcher entry and of the AppStream metadata; the
+  # Debian package's library dependencies (dpkg-shlibdeps, which CPack finds binaries for
+  # with `file`)
+  desktop-file-utils appstream dpkg-dev file
   # workbook fixtures and the local test servers (Debian's python, not the first on PATH)
   python3-openpyxl openssl
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+part=test
+list=""
+for arg in "$@"; do
+  case $arg in
+    --run) part=run ;;
+    --test) part=test ;;
+    --list) list=1 ;;
+    *) echo "usage: $0 [--run | --test] [--list]" >&2; exit 2 ;;
+  esac
 done
+packages=("${run_packages[@]}")
+[ "$part" = test ] && packages+=("${test_packages[@]}")
+if [ -n "$list" ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+
+still_missing() {  # one dpkg-query for the whole list: a start pays for one process, not 40
+  local -A have=()
+  local name status
+  while read -r name status; do
+    # Configured, possibly with triggers still to run.
+    case $status in installed | triggers-pending | triggers-awaited) have[$name]=1 ;; esac
+  done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null)
+  missing=()
+  for p in "${packages[@]}"; do [ -n "${have[$p]:-}" ] || missing+=("$p"); done
+}
+
+still_missing
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "install-deps: installing ${missing[*]}"
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps: missing packages; as root run: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# A name apt resolved to another package (a virtual one) would be installed again at every
+# start: say so instead.
+still_missing
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "install-deps: not installed under these names (virtual packages?): ${missing[*]}" >&2
+  exit 1
+fi

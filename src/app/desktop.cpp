@@ -12,12 +12,16 @@
 #include "aids/selection_matcher.h"
 #include "app/cli_options.h"
 #include "app/input_aids.h"
+#include "app/instance_channel.h"
+#include "common/autostart.h"
 #include "common/data_dir.h"
+#include "common/display_session.h"
 #include "common/environment.h"
 #include "common/memory_trimmer.h"
 #include "common/single_instance.h"
 #include "common/version.h"
 #include "content/icon_cache.h"
+#include "delivery/app_picker.h"
 #include "delivery/switch_settings.h"
 #include "exchange/net/update_check.h"
 #include "exchange/workbook/export_snapshot.h"
@@ -26,20 +30,27 @@
 #include "store/phrase_store.h"
 #include "ui/editor_window/edit_window.h"
 #include "ui/floating_window/floating_controls.h"
+#include "ui/main_window/library_watch.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_startup.h"
 #include "ui/qt_shell.h"
 #include "ui/settings_window/settings_launcher.h"
 #include "ui/settings_window/settings_window.h"
+#include "ui/toolkit/qt_translations.h"
 #include "ui/toolkit/skin.h"
 #include "ui/toolkit/switch_button.h"
 
 namespace velquo {
 namespace {
 
-// A second copy says so in a plain system box and leaves the running one alone.
-int RefuseSecondCopy(int argc, char** argv) {
+// A second copy brings the running one's main window forward and ends; a running copy that
+// does not answer is named in a plain system box.
+int HandOverToRunningCopy(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (InstanceChannel::AskToComeForward(InstanceChannel::PathIn(SingleInstance::RuntimeDir()))) {
+    return 0;
+  }
+  LoadQtTranslations(app);
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8("友情提醒:"),
                   QString::fromUtf8("禁止多开，该程序已经在运行中..."), QMessageBox::Ok);
   // The running copy's main window stays on top; the box must show above it.
@@ -48,26 +59,39 @@ int RefuseSecondCopy(int argc, char** argv) {
   return 0;
 }
 
-bool HasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
+// False, having said why, when there is no display the X11 backend can reach.
+bool ChoosePlatform() {
+  switch (ChooseDisplay(EnvValue("DISPLAY"), EnvValue("WAYLAND_DISPLAY"),
+                        EnvValue("QT_QPA_PLATFORM"))) {
+    case DisplayChoice::AsGiven:
+      return true;
+    case DisplayChoice::XWayland:
+      // The windows on XWayland, where the X11 backend sees them.
+      setenv("QT_QPA_PLATFORM", "xcb", 1);
+      return true;
+    case DisplayChoice::NoX11:
+      std::cerr << "velquo: this Wayland session has no XWayland (DISPLAY is not set); Velquo "
+                   "works with the applications XWayland runs, see docs/wayland.md\n";
+      return false;
+    case DisplayChoice::None:
+      break;
   }
+  std::cerr << "velquo: no display to show the windows on (DISPLAY is not set); ./run.sh "
+               "starts a virtual one\n";
   return false;
 }
 
 }  // namespace
 
 int RunDesktop(int argc, char** argv) {
-  if (!HasDisplay()) {
-    std::cerr << "velquo: no display to show the windows on (DISPLAY is not set); ./run.sh "
-                 "starts a virtual one\n";
-    return 1;
-  }
+  if (!ChoosePlatform()) return 1;
   SingleInstance instance;
-  if (instance.state() == SingleInstance::State::HeldByOther) return RefuseSecondCopy(argc, argv);
+  if (instance.state() == SingleInstance::State::HeldByOther) {
+    return HandOverToRunningCopy(argc, argv);
+  }
 
   QApplication app(argc, argv);
+  LoadQtTranslations(app);
   QApplication::setApplicationVersion(QString::fromUtf8(kVersion.data(), kVersion.size()));
   skin::Apply(app);
   MemoryTrimmer trimmer;
@@ -133,6 +157,14 @@ int RunDesktop(int argc, char** argv) {
     std::thread(std::move(task)).detach();
   };
   settingsParts.version = QApplication::applicationVersion();
+  settingsParts.dataFile = QString::fromStdString(store->DataFile().string());
+  settingsParts.waylandSession = !EnvValue("WAYLAND_DISPLAY").empty();
+  settingsParts.autostartEntry = Autostart::EntryFile();
+  settingsParts.program = ProgramDir() / "velquo";
+  settingsParts.seams.pickApplication = [&aids](std::function<void()> ended) {
+    return aids.Picker().Start(std::move(ended));
+  };
+  settingsParts.seams.cancelPick = [&aids] { aids.Picker().Cancel(); };
   settingsParts.seams.startUpdateCheck = parts.seams.startUpdateCheck;
   settingsParts.seams.mayClose = [&aids] { return aids.Docking().MaySettingsClose(); };
   settingsParts.seams.dockingSwitched = [&aids](bool on) { aids.Docking().SetDocking(on); };
@@ -147,12 +179,7 @@ int RunDesktop(int argc, char** argv) {
   settingsParts.seams.hotkeyChosen = [&aids](const std::string& descriptor) {
     return aids.Hotkey().SetCombo(descriptor);
   };
-  settingsParts.seams.refreshMainWindow = [&store, &window] {
-    store->LoadCategories();
-    window->FillCategoryBar();
-    store->LoadPhrases(window->CurrentClassId());
-    window->FillPhraseList();
-  };
+  settingsParts.seams.refreshMainWindow = [&window] { window->ReloadLibrary(); };
   SettingsLauncher settings(settingsParts);
   settingsOwner = &settings;
   // CapsLock toggles matching while the settings window may be open: its switch follows.
@@ -166,9 +193,10 @@ int RunDesktop(int argc, char** argv) {
   parts.seams.openSettings = [&settings] { settings.Open(); };
   parts.onOpenSettingsApps = [&settings] { settings.OpenOnApplications(); };
   parts.seams.hideToFloating = [&floating] { floating->HideMainWindow(); };
-  parts.seams.openFeedback = [&shell, address = EnvValue("VELQUO_FEEDBACK_URL")] {
-    if (!address.empty()) shell.OpenAddress(address);
-  };
+  if (const std::string address = EnvValue("VELQUO_FEEDBACK_URL"); !address.empty()) {
+    parts.seams.openFeedback = [&shell, address] { shell.OpenAddress(address); };
+  }
+  parts.seams.exitProgram = [&floating] { floating->Exit(); };
 
   window = CreateMainWindow(parts);
   editorOwner = window.get();
@@ -178,6 +206,15 @@ int RunDesktop(int argc, char** argv) {
   floatingSeams.openSettings = parts.seams.openSettings;
   floatingSeams.removeHooks = [&aids] { aids.RemoveHooks(); };
   floating = std::make_unique<FloatingControls>(window.get(), shell, floatingSeams);
+  // An import from the command line while the windows run shows at once.
+  LibraryWatch libraryWatch(
+      QString::fromStdString(store->DataFile().string()),
+      [&store] { return store->ChangedElsewhere(); }, [&window] { window->ReloadLibrary(); });
+  InstanceChannel channel;
+  if (instance.state() == SingleInstance::State::Acquired) {
+    channel.Listen(InstanceChannel::PathIn(SingleInstance::RuntimeDir()),
+                   [&floating] { floating->ShowMainWindow(); });
+  }
   window->show();
   const int code = app.exec();
 

@@ -10,6 +10,7 @@
 #include "aids/selection_matcher.h"
 #include "common/serial_worker.h"
 #include "common/steady_clock.h"
+#include "delivery/app_picker.h"
 #include "delivery/paste.h"
 #include "delivery/switch_settings.h"
 #include "delivery/target_apps.h"
@@ -39,6 +40,7 @@ struct InputAids::Parts {
         selectionHook(desktop.NewMouseHook()),
         lastClickedHook(desktop.NewMouseHook()),
         dragHook(desktop.NewMouseHook()),
+        pickHook(desktop.NewMouseHook()),
         targets(desktop.Windows(), desktop.Processes(), store, ui, shell),
         search(store, shell, ui),
         paste({clipboard, desktop.Windows(), desktop.Input(), shell, ui, targets, switches, lane,
@@ -52,7 +54,8 @@ struct InputAids::Parts {
              DragSeams()),
         keyboardSearch(store, KeyboardSearch::Today),
         hotkeySearch({desktop.Hotkey(), desktop.Windows(), targets, store, keyboardSearch, shell,
-                      ui, searchWorker}) {
+                      ui, searchWorker}),
+        picker(*pickHook, desktop.Windows(), targets, store, shell) {
     paste.resumeSelectionMatching = [this] { drag.DropPasted(); };
     // Counted apart from the lane: a slow write never holds up the next paste.
     paste.pasted = [this](int id) { useWorker.Post([this, id] { keyboardSearch.RecordUse(id); }); };
@@ -115,6 +118,7 @@ struct InputAids::Parts {
   std::unique_ptr<GlobalMouseHook> selectionHook;
   std::unique_ptr<GlobalMouseHook> lastClickedHook;
   std::unique_ptr<GlobalMouseHook> dragHook;
+  std::unique_ptr<GlobalMouseHook> pickHook;
   QtTimer pointerTimer;
   QtTimer followTimer;
   // Pastes and selection copies never interleave; docking checks keep their order.
@@ -131,6 +135,7 @@ struct InputAids::Parts {
   DragInput drag;
   KeyboardSearch keyboardSearch;
   HotkeySearch hotkeySearch;
+  AppPicker picker;
 };
 
 InputAids::InputAids(PhraseStore& store, QtShell& shell, QtUiThread& ui, SwitchSettings& switches,
@@ -204,6 +209,7 @@ void InputAids::RemoveHooks() {
   p_->drag.RemoveHooks();
   p_->selection.SetHook(false);
   p_->docking.StopEventHook();
+  p_->picker.Cancel();
   p_->desktop.Keys().Remove();
   p_->desktop.Hotkey().Remove();
 }
@@ -222,6 +228,10 @@ DockController& InputAids::Docking() {
 
 Clipboard& InputAids::SharedClipboard() {
   return p_->clipboard;
+}
+
+AppPicker& InputAids::Picker() {
+  return p_->picker;
 }
 
 WindowSystem& InputAids::Windows() {

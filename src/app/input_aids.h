@@ -7,6 +7,7 @@
 
 namespace velquo {
 
+class AppPicker;
 class Clipboard;
 class IconCache;
 class MainWindow;
@@ -46,6 +47,7 @@ class InputAids {
   SelectionMatcher& Selection();
   DockController& Docking();
   HotkeySearch& Hotkey();
+  AppPicker& Picker();
   Clipboard& SharedClipboard();
   WindowSystem& Windows();
 

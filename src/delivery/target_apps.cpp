@@ -109,12 +109,18 @@ bool TargetApps::IsOwnWindow(WindowId w) {
   return pid > 0 && pid == processes_.OwnId();
 }
 
-bool TargetApps::RecordLastClicked(WindowId root) {
-  if (IsOwnWindow(root)) return false;
+std::optional<TargetRecord> TargetApps::ForeignApp(WindowId root) {
+  if (IsOwnWindow(root)) return std::nullopt;
   TargetRecord record = Describe(root);
-  if (record.className == kMessageBoxClass || windows_.IsDesktopOrPanel(root)) return false;
+  if (record.className == kMessageBoxClass || windows_.IsDesktopOrPanel(root)) return std::nullopt;
+  return record;
+}
+
+bool TargetApps::RecordLastClicked(WindowId root) {
+  std::optional<TargetRecord> record = ForeignApp(root);
+  if (!record) return false;
   std::lock_guard lock(mutex_);
-  lastClicked_ = std::move(record);
+  lastClicked_ = std::move(*record);
   return true;
 }
 

@@ -79,6 +79,9 @@ class TargetApps {
   // Whether `w` belongs to this program: one of its top-level windows or a window inside one,
   // or any window of its process, shown, hidden or made anew. Never a delivery target.
   bool IsOwnWindow(WindowId w);
+  // `root` described, when it belongs to another application: not one of our windows or
+  // message boxes, not the desktop or a panel.
+  std::optional<TargetRecord> ForeignApp(WindowId root);
 
   // Records `root` (the root owner of the window under a left press) as the last clicked
   // application, unless it is one of our windows, one of our message boxes, or the desktop

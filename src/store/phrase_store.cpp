@@ -78,20 +78,17 @@ bool PhraseStore::Open(const std::filesystem::path& dataDir, OpenMode mode) {
     CreateTables();
     Seed(/*inTransaction=*/true);
     sql_.Commit();
-    return true;
-  }
-  if (mode == OpenMode::StartUp) {
+  } else if (mode == OpenMode::StartUp) {
     CreateTables();
     Seed(/*inTransaction=*/false);
-    return true;
-  }
-  // Re-creating a lost table would hide the damage and, seeded, mix sample phrases into the
-  // agent's own.
-  if (std::string missing = MissingPart(); !missing.empty()) {
+  } else if (std::string missing = MissingPart(); !missing.empty()) {
+    // Re-creating a lost table would hide the damage and, seeded, mix sample phrases into the
+    // agent's own.
     sql_.Close();
     startUpError_ = missing + "：" + dataFile_.string();
     return false;
   }
+  seenDataVersion_ = sql_.DataVersion();
   return true;
 }
 
@@ -559,6 +556,16 @@ int PhraseStore::PhraseCount(int classId, std::string* error) {
 void PhraseStore::KeepSearchCopy() {
   std::lock_guard lock(dbMutex_);
   keepSearchCopy_ = true;
+}
+
+std::optional<bool> PhraseStore::ChangedElsewhere() {
+  std::unique_lock lock(dbMutex_, std::try_to_lock);
+  if (!lock) return std::nullopt;
+  if (!sql_.IsOpen()) return false;
+  const std::int64_t version = sql_.DataVersion();
+  if (version < 0 || version == seenDataVersion_) return false;
+  seenDataVersion_ = version;
+  return true;
 }
 
 MatchResultSet PhraseStore::SearchPhrases(std::string_view keyword) {

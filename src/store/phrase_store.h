@@ -146,6 +146,11 @@ class PhraseStore {
   // the phrases kept in memory, refreshed after any change to the file. A one-off search
   // (the command line) is faster straight from the file.
   void KeepSearchCopy();
+  // Whether another connection (the command line's import, say) committed a change to the file
+  // since the file was opened or since the last call; this connection's own writes do not
+  // count. False when the file is not open; nothing (ask again later) while another thread
+  // of ours uses the connection, so a caller on the UI thread never waits for a long write.
+  std::optional<bool> ChangedElsewhere();
 
   // Keyboard search's tables (phrase_store_usage.cpp).
   // Raised by every insert, update and delete of a phrase, whichever program made it (a
@@ -196,6 +201,7 @@ class PhraseStore {
   Shell* failureShell_ = nullptr;
   bool keepSearchCopy_ = false;
   SearchCopy searchCopy_;
+  std::int64_t seenDataVersion_ = -1;
 
   mutable std::mutex cacheMutex_;  // the loaded lists
   PhraseCache cache_;

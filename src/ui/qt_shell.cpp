@@ -19,6 +19,20 @@
 #include "ui/toolkit/screen_pixels.h"
 
 namespace velquo {
+namespace {
+
+// Opens `url` with the desktop's handler (xdg-open), whose complaints about a desktop it does
+// not know are its own business, not lines on the agent's terminal.
+void OpenQuietly(const QUrl& url) {
+  QProcess opener;
+  opener.setProgram(QStringLiteral("xdg-open"));
+  opener.setArguments({url.toString(QUrl::FullyEncoded)});
+  opener.setStandardOutputFile(QProcess::nullDevice());
+  opener.setStandardErrorFile(QProcess::nullDevice());
+  if (!opener.startDetached()) QDesktopServices::openUrl(url);
+}
+
+}  // namespace
 
 QtShell::QtShell() : toast_(new Toast) {}
 
@@ -99,13 +113,13 @@ void QtShell::ShowInFolder(const std::string& path) {
     // folder is opened. No shell is involved either way.
     auto* process = new QProcess(&context_);
     QObject::connect(process, &QProcess::finished, process, [process, folder](int code) {
-      if (code != 0) QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+      if (code != 0) OpenQuietly(QUrl::fromLocalFile(folder));
       process->deleteLater();
     });
     QObject::connect(process, &QProcess::errorOccurred, process,
                      [process, folder](QProcess::ProcessError error) {
                        if (error != QProcess::FailedToStart) return;
-                       QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+                       OpenQuietly(QUrl::fromLocalFile(folder));
                        process->deleteLater();
                      });
     process->start(
@@ -126,7 +140,7 @@ bool QtShell::OpenAddress(const std::string& url) {
       (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
     return false;
   }
-  Post([address] { QDesktopServices::openUrl(address); });
+  Post([address] { OpenQuietly(address); });
   return true;
 }
 

@@ -1,14 +1,7 @@
-// Starting Velquo while it runs: the second copy is refused with the system message box and
-// ends with 0, the first keeps running with its window untouched; a killed copy does not block
-// the next start.
+// Starting Velquo while it runs: the second copy brings the running copy's main window
+// forward and ends with 0; a killed copy does not block the next start.
 #include <gtest/gtest.h>
 #include <signal.h>
-
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <set>
-#include <thread>
 
 #include "tests/e2e/e2e_support.h"
 
@@ -18,7 +11,7 @@ namespace {
 using namespace e2e;
 
 // Window ids as xdotool prints them (decimal). A search walks the whole window tree and gives
-// up with BadWindow when any window vanishes under it (the refused copy's box, its frame), so
+// up with BadWindow when any window vanishes under it (a window closing, its frame), so
 // an empty search proves nothing while windows come and go; absence is judged on a known id.
 std::vector<std::string> Search(const std::vector<std::string>& how) {
   std::vector<std::string> args = {"search"};
@@ -36,12 +29,6 @@ std::vector<std::string> Search(const std::vector<std::string>& how) {
 std::string ShownMainWindow() {
   std::vector<std::string> ids = Search({"--onlyvisible", "--class", "^MainWindow$"});
   return ids.empty() ? std::string() : ids.front();
-}
-
-std::string HexId(const std::string& decimalId) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%llx", std::stoull(decimalId));
-  return text;
 }
 
 // One window as the X server sees it, read by its id alone.
@@ -65,103 +52,33 @@ WindowLook Look(const std::string& id) {
   return look;
 }
 
-bool ManagedByWindowManager(const std::string& id) {
-  std::string out;
-  Run({"xprop", "-root", "_NET_CLIENT_LIST"}, &out);
-  return out.find(HexId(id) + ",") != std::string::npos ||
-         out.find(HexId(id) + "\n") != std::string::npos;
-}
-
-// Every value a window's WM_STATE and _NET_WM_STATE take from now on, as xprop -spy reports
-// them: hiding, withdrawing, minimising or dropping "above" each show up as a new line, however
-// briefly they last.
-class StateSpy {
- public:
-  explicit StateSpy(const std::string& id)
-      : file_(TempDir() / "state"),
-        process_({"sh", "-c", R"(exec xprop -spy -id "$0" WM_STATE _NET_WM_STATE > "$1")", id,
-                  file_.string()}) {}
-
-  // xprop flushes its first report only once it listens for changes.
-  bool WaitListening() {
-    return WaitUntil([&] { return !Lines().empty(); }, 20s);
-  }
-
-  std::set<std::string> Lines() const {
-    std::set<std::string> lines;
-    std::ifstream in(file_);
-    for (std::string line; std::getline(in, line);) lines.insert(line);
-    return lines;
-  }
-
-  std::string Transcript() const {
-    std::ifstream in(file_);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  std::filesystem::path file_;
-  Process process_;
-};
-
-TEST(SingleInstanceE2eTest, ASecondCopyIsRefusedAndTheFirstKeepsItsWindowAsItWas) {
+TEST(SingleInstanceE2eTest, ASecondStartBringsTheRunningWindowForwardAndEnds) {
   Process first({VELQUO_BINARY});
   std::string window;
   ASSERT_TRUE(WaitUntil([&] { return !(window = ShownMainWindow()).empty(); }, 30s));
-  const WindowLook before = Look(window);
-  ASSERT_TRUE(before.viewable);
-  StateSpy spy(window);
-  ASSERT_TRUE(spy.WaitListening());
-  const std::set<std::string> states = spy.Lines();
-  ASSERT_TRUE(states.count("_NET_WM_STATE(ATOM) = _NET_WM_STATE_ABOVE")) << spy.Transcript();
-
-  Process second({VELQUO_BINARY});
-  std::vector<std::string> box;
+  // Hidden behind the floating button (frame button 2), as an agent leaves it.
   ASSERT_TRUE(WaitUntil(
       [&] {
-        box = Search({"--onlyvisible", "--name", "^友情提醒:$"});
-        return !box.empty();
+        Agent({"mousemove", "--window", window, "300", "20", "click", "1"});
+        return WaitUntil([&] { return !Look(window).viewable; }, 2s);
       },
-      30s));
-  EXPECT_TRUE(second.Running());  // it waits for the agent
-  // The box is seen: above others, and the topmost of every managed window.
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        std::string stacking;
-        e2e::Run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, &stacking);
-        while (!stacking.empty() && (stacking.back() == '\n' || stacking.back() == ' ')) {
-          stacking.pop_back();
-        }
-        const std::string top = stacking.substr(stacking.find_last_of(", ") + 1);
-        std::string state;
-        e2e::Run({"xprop", "-id", box.front(), "_NET_WM_STATE"}, &state);
-        return top == HexId(box.front()) && state.find("_NET_WM_STATE_ABOVE") != std::string::npos;
-      },
-      10s))
-      << "the refusal box is not the topmost window";
-  // The agent confirms the box (focus it, press Enter) until the second copy has gone; the
-  // first window is looked at all along.
-  bool alwaysViewable = true;
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        alwaysViewable = alwaysViewable && Look(window).viewable;
-        if (!second.Running()) return true;
-        Agent({"windowactivate", "--sync", box.front(), "key", "Return"});
-        return second.Wait(500ms) != -1;
-      },
-      30s));
-  EXPECT_EQ(second.Wait(0ms), 0);
-  // Once the window manager has let go of the box it has also chosen where focus goes next;
-  // the spy gets a moment to write down whatever that did to the first window.
-  EXPECT_TRUE(WaitUntil([&] { return !ManagedByWindowManager(box.front()); }, 30s));
-  std::this_thread::sleep_for(500ms);
+      20s));
 
-  EXPECT_TRUE(first.Running()) << "the first copy ended with " << first.Wait(0ms);
-  const WindowLook after = Look(window);
-  EXPECT_TRUE(alwaysViewable && after.viewable);
-  EXPECT_EQ(after.frame, before.frame) << "the first window was unmapped and managed anew";
-  EXPECT_EQ(spy.Lines(), states) << "the first window's state changed:\n" << spy.Transcript();
+  Process second({VELQUO_BINARY});
+  EXPECT_EQ(second.Wait(30s), 0);
+  // The running copy's window is back, the same window; no box asks anything.
+  EXPECT_TRUE(WaitUntil([&] { return Look(window).viewable; }, 10s));
   EXPECT_EQ(ShownMainWindow(), window);
+  EXPECT_TRUE(Search({"--onlyvisible", "--class", "^MsgBox_Ex$"}).empty());
+  EXPECT_TRUE(Search({"--onlyvisible", "--name", "^友情提醒:$"}).empty());
+  EXPECT_TRUE(first.Running()) << "the first copy ended with " << first.Wait(0ms);
+
+  // Shown already: a further start leaves it where and as it is.
+  const WindowLook before = Look(window);
+  Process third({VELQUO_BINARY});
+  EXPECT_EQ(third.Wait(30s), 0);
+  EXPECT_EQ(Look(window).frame, before.frame);
+  EXPECT_TRUE(Look(window).viewable);
 
   // Subcommands take no lock: they run beside the desktop program.
   std::string out;
@@ -170,9 +87,9 @@ TEST(SingleInstanceE2eTest, ASecondCopyIsRefusedAndTheFirstKeepsItsWindowAsItWas
   first.Kill(SIGKILL);
   first.Wait(30s);
   ASSERT_TRUE(WaitUntil([&] { return !Look(window).exists; }, 30s));
-  Process third({VELQUO_BINARY});
+  Process fourth({VELQUO_BINARY});
   EXPECT_TRUE(WaitUntil([] { return !ShownMainWindow().empty(); }, 30s));
-  EXPECT_TRUE(third.Running());
+  EXPECT_TRUE(fourth.Running());
 }
 
 }  // namespace

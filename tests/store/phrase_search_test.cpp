@@ -129,6 +129,19 @@ TEST_F(SearchTest, TheKeptCopyFollowsEveryChangeToTheFile) {
   EXPECT_EQ(Titles(store().SearchPhrases("hello")), (std::vector<std::string>{"hello 3"}));
 }
 
+TEST_F(SearchTest, ChangesByAnotherProgramAreToldOnceAndOurOwnNever) {
+  EXPECT_EQ(store().ChangedElsewhere(), false);
+  store().AddPhrase("ours", "", "", 1);
+  ASSERT_TRUE(store().ImportLibrary({{"c", "ours too", "", ""}}, ImportMode::Append));
+  EXPECT_EQ(store().ChangedElsewhere(), false);
+  {
+    RawDb other(DataFile());
+    other.Exec("INSERT INTO class (title) VALUES ('导入')");
+  }
+  EXPECT_EQ(store().ChangedElsewhere(), true);
+  EXPECT_EQ(store().ChangedElsewhere(), false);
+}
+
 TEST_F(SearchTest, MatchesInTableOrderAndPostsTheMessage) {
   store().AddPhrase("x", "hello there", "", 1);
   PhraseSearch search(store(), shell_, ui_);

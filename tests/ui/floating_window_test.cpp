@@ -49,9 +49,9 @@ class FloatingWindowTest : public QObject {
     main_.reset();
   }
 
-  void theFirstHideShowsTheFloatingWindowBesideThePointerAndTheTray() {
+  void theTrayIsThereFromTheStartAndTheFirstHideShowsTheFloatingWindowBesideThePointer() {
     QVERIFY(!controls_->Floating());
-    QVERIFY(!controls_->Tray());
+    QVERIFY(controls_->Tray() && controls_->Tray()->Visible());
     QCursor::setPos(400, 300);
     controls_->HideMainWindow();
     QVERIFY(!main_->isVisible());
@@ -59,6 +59,10 @@ class FloatingWindowTest : public QObject {
     QVERIFY(floating && floating->isVisible());
     QCOMPARE(floating->objectName(), QStringLiteral("SuspensionWindow"));
     QCOMPARE(floating->size(), QSize(50, 50));
+    // Shaped to its disc: no corners left to show black without a compositor.
+    QVERIFY(floating->mask().contains(QPoint(25, 25)));
+    QVERIFY(!floating->mask().contains(QPoint(1, 1)));
+    QVERIFY(!floating->mask().contains(QPoint(48, 48)));
     QCOMPARE(SuspensionWindow::FirstPlace(QPoint(400, 300)), QPoint(365, 265));
     QCOMPARE(floating->Remembered(), SuspensionWindow::FirstPlace(QCursor::pos()));
     QCOMPARE(QString::fromUtf8(TrayIcon::kTip), QStringLiteral("Velquo"));
@@ -117,6 +121,17 @@ class FloatingWindowTest : public QObject {
     item->trigger();
     QCOMPARE(item->text(), QStringLiteral("隐藏悬浮窗"));
     QVERIFY(controls_->Floating()->isVisible());
+  }
+
+  void hidingTheFloatingWindowBeforeTheFirstHideHoldsForIt() {
+    Item(QStringLiteral("隐藏悬浮"))->trigger();
+    QVERIFY(Item(QStringLiteral("显示悬浮窗")));
+    controls_->HideMainWindow();
+    QVERIFY(!main_->isVisible());
+    QVERIFY(controls_->Floating() && !controls_->Floating()->isVisible());
+    Item(QStringLiteral("显示悬浮窗"))->trigger();
+    QVERIFY(controls_->Floating()->isVisible());
+    QVERIFY(Item(QStringLiteral("隐藏悬浮窗")));
   }
 
   void menuItemsAndTrayClicks() {

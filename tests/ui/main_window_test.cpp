@@ -17,6 +17,7 @@
 #include "store/phrase_store.h"
 #include "ui/main_window/category_bar.h"
 #include "ui/main_window/divider.h"
+#include "ui/main_window/library_watch.h"
 #include "ui/main_window/main_window_startup.h"
 #include "ui/main_window/phrase_cards.h"
 #include "ui/toolkit/card_list.h"
@@ -155,6 +156,37 @@ class MainWindowTest : public QObject {
     QCOMPARE(cards->Selected(), -1);
     QCOMPARE(cards->ElementText(0, PhraseCards::kCount), QString());
     QVERIFY(shell_->Toasts().empty());  // a good library raises no notice
+  }
+
+  void aChangeByAnotherProgramReloadsTheBarAndTheListOnTheSameCategory() {
+    Start();
+    Window().SelectChip(1);
+    const int classId = Window().CurrentClassId();
+    const int cards = Window().Cards()->Count();
+    int reloads = 0;
+    LibraryWatch watch(
+        QString::fromStdString(store_->DataFile().string()),
+        [this] { return store_->ChangedElsewhere(); },
+        [&] {
+          ++reloads;
+          Window().ReloadLibrary();
+        });
+    // Our own writes refill what they change: no reload.
+    QVERIFY(store_->AddPhrase("ours", "", "", classId));
+    QTest::qWait(LibraryWatch::kSettleMs * 3);
+    QCOMPARE(reloads, 0);
+
+    {
+      PhraseStore other;  // the command line's import, say
+      QVERIFY(other.Open(dataDir_.path().toStdString()));
+      QVERIFY(other.AddCategory("导入") > 0);
+      QVERIFY(other.AddPhrase("新", "导入的短语", "", classId));
+    }
+    QTRY_COMPARE(Chips(Window()), (QStringList{"话术示例", "使用教程", "导入"}));
+    QCOMPARE(Window().Bar()->Selected(), 1);
+    QCOMPARE(Window().CurrentClassId(), classId);
+    QCOMPARE(Window().Cards()->Count(), cards + 2);
+    QCOMPARE(reloads, 1);
   }
 
   void startUpResetsTheSwitchesAndRegistersTheGivenMessageHandlers() {
@@ -550,7 +582,30 @@ class MainWindowTest : public QObject {
     QMenu* application = Window().ApplicationMenu();
     QTRY_VERIFY(application->isVisible());
     QVERIFY(!Item(application, "应用设置")->isEnabled());
-    QVERIFY(!Item(application, "意见反馈")->isEnabled());
+    QVERIFY(!Item(application, "意见反馈")->isVisible());  // no address
+    QVERIFY(!Item(application, "退出程序")->isEnabled());
+    application->hide();
+  }
+
+  void applicationMenuOffersFeedbackWithAnAddressAndTheExit() {
+    int feedback = 0;
+    int exits = 0;
+    MainWindowSeams seams;
+    seams.openFeedback = [&feedback] { ++feedback; };
+    seams.exitProgram = [&exits] { ++exits; };
+    Start(seams);
+    Window().Frame()->Button(MainWindow::kMenuButton)->click();
+    QMenu* application = Window().ApplicationMenu();
+    QTRY_VERIFY(application->isVisible());
+    QStringList texts;
+    for (QAction* action : application->actions()) {
+      if (action->isVisible()) texts << action->text();
+    }
+    QCOMPARE(texts, (QStringList{"应用设置", "", "意见反馈", "", "退出程序"}));
+    Item(application, "意见反馈")->trigger();
+    Item(application, "退出程序")->trigger();
+    QCOMPARE(feedback, 1);
+    QCOMPARE(exits, 1);
     application->hide();
   }
 

@@ -136,7 +136,7 @@ TEST(SettingsTrayE2eTest, TheDataPageWritesAndReadsWorkbooksTheCommandLineReads)
   EXPECT_NE(Velquo(dataDir, {"search", "唯一关键词"}).find("来自表格的短语"), std::string::npos);
 }
 
-TEST(SettingsTrayE2eTest, TheTrayIconAppearsOnceHiddenAndItsExitEndsTheProgramWithZero) {
+TEST(SettingsTrayE2eTest, TheTrayIconIsThereFromTheStartAndItsExitEndsTheProgramWithZero) {
   Process tray({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
                 "--height", "32", "--SetDockType", "true", "--transparent", "false"});
   const std::string host = WaitFor("trayer");
@@ -155,12 +155,13 @@ TEST(SettingsTrayE2eTest, TheTrayIconAppearsOnceHiddenAndItsExitEndsTheProgramWi
   Process velquo({VELQUO_BINARY});
   const std::string main = WaitFor("MainWindow");
   ASSERT_FALSE(main.empty());
+  // The icon is there from the start, before the window was ever hidden.
+  ASSERT_TRUE(WaitUntil([&] { return windowsIn() > before; }, 30s)) << "no icon in the tray";
   ClickAt(main, kHideButtonX, kFrameButtonY);
   const std::string floating = WaitFor("SuspensionWindow");
   ASSERT_FALSE(floating.empty());
   EXPECT_TRUE(Find("MainWindow").empty());
   Shoot(floating, "floating_window.png");
-  ASSERT_TRUE(WaitUntil([&] { return windowsIn() > before; }, 30s)) << "no icon in the tray";
 
   // The tray menu from the floating window (the same menu): its last item ends the program.
   ClickAt(floating, 25, 25, 3);

@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <filesystem>
 
 #include "delivery/switch_settings.h"
 #include "exchange/workbook/export_snapshot.h"
@@ -110,6 +111,7 @@ class SettingsWindowTest : public QObject {
     switches_.Reset();
     parts_ = std::make_unique<SettingsParts>(*store_, *shell_, ui_, switches_, snapshot_);
     parts_->version = QStringLiteral("1.0.0.1");
+    parts_->dataFile = dataDir_.filePath("data");
     parts_->startWorker = [](std::function<void()> task) { std::thread(std::move(task)).detach(); };
     seamCalls_.clear();
   }
@@ -381,12 +383,91 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(seamCalls_, (std::vector<std::string>{"suspend"}));
   }
 
+  void theVersionPageTellsWaylandWhatReachesItsApplications() {
+    parts_->waylandSession = true;
+    parts_->dataFile = QStringLiteral("/home/agent/") + QString(300, QLatin1Char('x')) +
+                       QStringLiteral("/velquo/data");
+    Open();
+    QLabel* note = Window().About()->WaylandNote();
+    QVERIFY(note);
+    QVERIFY(note->text().contains(QStringLiteral("XWayland")));
+    // A long path is cut to the page, the whole one kept in the tip.
+    QLabel* file = Window().About()->DataFile();
+    QVERIFY(file->text().endsWith(QStringLiteral("/velquo/data")));
+    QVERIFY(file->fontMetrics().horizontalAdvance(file->text()) <= file->width());
+    QCOMPARE(file->toolTip(), parts_->dataFile);
+  }
+
+  void theAutostartSwitchWritesAndRemovesTheEntry() {
+    QTemporaryDir config;
+    parts_->autostartEntry = config.filePath("autostart/velquo.desktop").toStdString();
+    parts_->program = "/usr/bin/velquo";
+    QFile::remove(QString::fromStdString(parts_->autostartEntry.string()));
+    Open();
+    SwitchButton* autostart = Window().AutostartSwitch();
+    QVERIFY(autostart && !autostart->isChecked());
+    autostart->click();
+    QVERIFY(autostart->isChecked());
+    QVERIFY(std::filesystem::exists(parts_->autostartEntry));
+    delete window_.data();
+    Open();  // the state is the entry's presence
+    QVERIFY(Window().AutostartSwitch()->isChecked());
+    Window().AutostartSwitch()->click();
+    QVERIFY(!std::filesystem::exists(parts_->autostartEntry));
+
+    // A folder that cannot be made: told, and the switch stays off.
+    delete window_.data();
+    QFile blocker(config.filePath("blocked"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    parts_->autostartEntry = config.filePath("blocked/autostart/velquo.desktop").toStdString();
+    Open();
+    Window().AutostartSwitch()->click();
+    QVERIFY(!Window().AutostartSwitch()->isChecked());
+    QCOMPARE(shell_->Toasts().back().kind, std::string("错误"));
+    QVERIFY(shell_->Toasts().back().text.starts_with("开机启动设置失败："));
+  }
+
+  void addPicksAnApplicationAndEscapeCancelsWithoutRecordingAKey() {
+    std::function<void()> ended;
+    SettingsSeams seams;
+    seams.pickApplication = [&](std::function<void()> done) {
+      seamCalls_.push_back("pick");
+      ended = std::move(done);
+      return true;
+    };
+    seams.cancelPick = [this] { seamCalls_.push_back("cancel"); };
+    Open(seams);
+    Window().ShowPage(SetingWindow::kApplicationsPage);
+    QPushButton* add = Window().AddApplicationButton();
+    QVERIFY(add && add->isVisible());
+    add->click();
+    QVERIFY(Window().Picking());
+    // The picked application lands in the store; the lists follow once the pick ends.
+    store_->AddTargetApp("chat-client", "/opt/chat/chat-client", "未设置");
+    ended();
+    QVERIFY(!Window().Picking());
+    QTRY_COMPARE(Window().ApplicationList()->Count(), 3);
+
+    ClickRow(Window().ApplicationList(), 0);
+    add->click();
+    QTest::keyClick(Window().ApplicationList(), Qt::Key_Escape);
+    QVERIFY(!Window().Picking());
+    QCOMPARE(StoredCmd(0), std::string("未设置"));  // Escape was not taken as its key
+    add->click();
+    delete window_.data();  // closing ends a pick as well
+    QCOMPARE(seamCalls_, (std::vector<std::string>{"pick", "pick", "cancel", "pick", "cancel"}));
+  }
+
   void theVersionPageNamesTheProgramAndChecksForUpdates() {
     SettingsSeams seams;
     seams.startUpdateCheck = [this] { seamCalls_.push_back("check"); };
     Open(seams);
     QCOMPARE(Window().About()->Title()->text(), QStringLiteral("Velquo 快捷回复"));
-    QCOMPARE(Window().About()->Version()->text(), QStringLiteral("Version:1.0.0.1"));
+    QCOMPARE(Window().About()->Version()->text(), QStringLiteral("版本 1.0.0.1"));
+    QVERIFY(Window().About()->DataFile()->text().startsWith(QStringLiteral("数据文件：")));
+    QCOMPARE(Window().About()->DataFile()->toolTip(), parts_->dataFile);
+    QVERIFY(!Window().About()->WaylandNote());
     test::Click(Window().Navigation()->viewport(),
                 Window().Navigation()->visualItemRect(Window().Navigation()->item(3)).center());
     QCOMPARE(Window().CurrentPage(), 3);

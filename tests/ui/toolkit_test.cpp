@@ -1,9 +1,12 @@
 #include <QAccessible>
 #include <QBuffer>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QImage>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QWindow>
 #include <QtTest>
 
@@ -16,6 +19,7 @@
 #include "ui/toolkit/frame_bar.h"
 #include "ui/toolkit/image_button.h"
 #include "ui/toolkit/image_loader.h"
+#include "ui/toolkit/qt_translations.h"
 #include "ui/toolkit/skin.h"
 #include "ui/toolkit/skinned_window.h"
 #include "ui/toolkit/text_fit.h"
@@ -442,6 +446,25 @@ class ToolkitTest : public QObject {
     };
     QVERIFY(!colouredWith(QStringLiteral("AB")));  // the card itself brings no colour
     QVERIFY(colouredWith(QStringLiteral("😀")));
+  }
+
+  void qtsOwnButtonsSpeakChinese() {
+    QVERIFY(LoadQtTranslations(*qApp));
+    // The buttons file dialogs and message boxes draw from Qt itself.
+    QDialogButtonBox box(QDialogButtonBox::Open | QDialogButtonBox::Save |
+                         QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+    const QString open = box.button(QDialogButtonBox::Open)->text();
+    const QString save = box.button(QDialogButtonBox::Save)->text();
+    const QString cancel = box.button(QDialogButtonBox::Cancel)->text();
+    const QString ok = box.button(QDialogButtonBox::Ok)->text();
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+      QCoreApplication::removeTranslator(translator);
+      delete translator;
+    }
+    QVERIFY2(open.startsWith(QStringLiteral("打开")), qPrintable(open));
+    QVERIFY2(save.startsWith(QStringLiteral("保存")), qPrintable(save));
+    QVERIFY2(cancel.startsWith(QStringLiteral("取消")), qPrintable(cancel));
+    QVERIFY2(ok.startsWith(QStringLiteral("确定")), qPrintable(ok));
   }
 };
 

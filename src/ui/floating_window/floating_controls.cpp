@@ -10,14 +10,21 @@
 namespace velquo {
 
 FloatingControls::FloatingControls(QWidget* mainWindow, Shell& shell, FloatingSeams seams)
-    : mainWindow_(mainWindow), shell_(shell), seams_(std::move(seams)) {}
+    : mainWindow_(mainWindow), shell_(shell), seams_(std::move(seams)), tray_(new TrayIcon(this)) {
+  connect(tray_, &TrayIcon::clicked, this, &FloatingControls::ShowMainWindow);
+  connect(tray_, &TrayIcon::toggleMainWindow, this, &FloatingControls::ToggleMainWindow);
+  connect(tray_, &TrayIcon::openSettings, this, [this] {
+    if (seams_.openSettings) seams_.openSettings();
+  });
+  connect(tray_, &TrayIcon::toggleFloating, this, &FloatingControls::ToggleFloating);
+  connect(tray_, &TrayIcon::exitProgram, this, &FloatingControls::Exit);
+  tray_->Show();
+}
 
 FloatingControls::~FloatingControls() = default;
 
 void FloatingControls::Create() {
   floating_ = std::make_unique<SuspensionWindow>(shell_);
-  floatingWanted_ = true;
-  tray_ = new TrayIcon(this);
   connect(floating_.get(), &SuspensionWindow::doubleClicked, this, [this] {
     floating_->setVisible(!floating_->isVisible());
     if (mainWindow_) {
@@ -29,28 +36,18 @@ void FloatingControls::Create() {
     }
   });
   connect(floating_.get(), &SuspensionWindow::rightClicked, tray_, &TrayIcon::ShowMenu);
-  connect(tray_, &TrayIcon::clicked, this, &FloatingControls::ShowMainWindow);
-  connect(tray_, &TrayIcon::toggleMainWindow, this, &FloatingControls::ToggleMainWindow);
-  connect(tray_, &TrayIcon::openSettings, this, [this] {
-    if (seams_.openSettings) seams_.openSettings();
-  });
-  connect(tray_, &TrayIcon::toggleFloating, this, &FloatingControls::ToggleFloating);
-  connect(tray_, &TrayIcon::exitProgram, this, &FloatingControls::Exit);
-  floating_->ShowAtRemembered();
-  tray_->Show();
 }
 
 void FloatingControls::HideMainWindow() {
   if (mainWindow_) mainWindow_->hide();
-  if (!floating_) {
-    Create();
-  } else if (floatingWanted_) {
-    floating_->ShowAtRemembered();
-  }
+  // Made at the first hide, where the pointer is then.
+  if (!floating_) Create();
+  if (floatingWanted_) floating_->ShowAtRemembered();
 }
 
 void FloatingControls::ShowMainWindow() {
   if (!mainWindow_) return;
+  mainWindow_->setWindowState(mainWindow_->windowState() & ~Qt::WindowMinimized);
   // Where it was: a window mapped again without a position of its own is placed anew by the
   // window manager, and one the agent moved through the window manager has none.
   if (QWindow* handle = mainWindow_->windowHandle()) handle->setPosition(mainWindow_->pos());
@@ -68,11 +65,11 @@ void FloatingControls::ToggleMainWindow() {
 }
 
 void FloatingControls::ToggleFloating() {
-  if (!floating_) return;
-  const bool show = !floating_->isVisible();
-  if (show) {
+  // Before the first hide there is no floating window yet: the choice holds for that hide.
+  const bool show = floating_ ? !floating_->isVisible() : !floatingWanted_;
+  if (floating_ && show) {
     floating_->ShowAtRemembered();
-  } else {
+  } else if (floating_) {
     floating_->hide();
   }
   floatingWanted_ = !floatingWanted_;

@@ -20,8 +20,9 @@ struct FloatingSeams {
   std::function<void(int code)> exitProgram;
 };
 
-// Where the program stays reachable while its main window is hidden: the floating window and
-// the tray icon, both made the first time the main window is hidden, and kept until the end.
+// Where the program stays reachable while its main window is hidden: the tray icon, there from
+// the start, and the floating window, made the first time the main window is hidden; both kept
+// until the end.
 class FloatingControls : public QObject {
   Q_OBJECT
  public:
@@ -40,6 +41,7 @@ class FloatingControls : public QObject {
 
   // Null before the main window was first hidden.
   SuspensionWindow* Floating() const { return floating_.get(); }
+  // There from the start.
   TrayIcon* Tray() const { return tray_; }
   // Whether hiding the main window shows the floating window.
   bool FloatingWanted() const { return floatingWanted_; }
@@ -50,8 +52,8 @@ class FloatingControls : public QObject {
   QPointer<QWidget> mainWindow_;
   Shell& shell_;
   FloatingSeams seams_;
+  TrayIcon* tray_;
   std::unique_ptr<SuspensionWindow> floating_;
-  TrayIcon* tray_ = nullptr;
   bool floatingWanted_ = true;
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWindow>
 
 #include "platform/shell.h"
@@ -18,6 +19,8 @@ SuspensionWindow::SuspensionWindow(Shell& shell)
   setWindowTitle(QStringLiteral("Velquo"));
   setAttribute(Qt::WA_TranslucentBackground);
   setFixedSize(kSide, kSide);
+  // Without a compositor the translucent corners would show black: the window is the disc.
+  setMask(QRegion(rect(), QRegion::Ellipse));
   setCursor(Qt::PointingHandCursor);
   remembered_ = FirstPlace(QCursor::pos());
   move(remembered_);

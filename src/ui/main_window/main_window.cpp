@@ -126,6 +126,21 @@ void MainWindow::FillCategoryBar() {
   if (bar_->Selected() >= 0) currentClassId_ = bar_->ClassIdAt(bar_->Selected());
 }
 
+void MainWindow::ReloadLibrary() {
+  const int current = currentClassId_;
+  store_.LoadCategories();
+  FillCategoryBar();
+  for (int i = 0; i < bar_->Count(); ++i) {
+    if (bar_->ClassIdAt(i) != current) continue;
+    bar_->Select(i);
+    selectedChip_ = i;
+    currentClassId_ = current;
+    break;
+  }
+  store_.LoadPhrases(currentClassId_);
+  FillPhraseList();
+}
+
 void MainWindow::FillPhraseList() {
   icons_.BeginFill();
   cards_->Fill(store_.Phrases(), [this](const std::string& path) { return icons_.For(path); });
@@ -181,6 +196,10 @@ void MainWindow::BuildApplicationMenu() {
       applicationMenu_->AddItem(QStringLiteral("意见反馈"), QStringLiteral("feedback"), [this] {
         if (seams_.openFeedback) seams_.openFeedback();
       });
+  applicationMenu_->AddSeparator();
+  exitItem_ = applicationMenu_->AddItem(QStringLiteral("退出程序"), QStringLiteral("close"), [this] {
+    if (seams_.exitProgram) seams_.exitProgram();
+  });
 }
 
 void MainWindow::RefreshHovers() {
@@ -200,7 +219,9 @@ void MainWindow::ShowMenu(PopupMenu* menu, QPoint screenPoint) {
   if (addPhraseItem_) addPhraseItem_->setEnabled(bool(seams_.openEditor));
   if (changePhraseItem_) changePhraseItem_->setEnabled(bool(seams_.openEditor));
   if (settingsItem_) settingsItem_->setEnabled(bool(seams_.openSettings));
-  if (feedbackItem_) feedbackItem_->setEnabled(bool(seams_.openFeedback));
+  // Feedback without an address would do nothing: the item is not offered.
+  if (feedbackItem_) feedbackItem_->setVisible(bool(seams_.openFeedback));
+  if (exitItem_) exitItem_->setEnabled(bool(seams_.exitProgram));
   menu->ShowAt(screenPoint);
 }
 

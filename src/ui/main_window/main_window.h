@@ -49,6 +49,9 @@ class MainWindow : public SkinnedWindow {
   // Set-up jobs of the start-up, and the refills.
   void FillCategoryBar();
   void FillPhraseList();
+  // After the library changed underneath (an import): loads and shows the categories and the
+  // current category's phrases again, staying on that category while it still exists.
+  void ReloadLibrary();
   void BuildMenus();
   void BuildDragCardLayout();
   void BuildApplicationMenu();
@@ -128,6 +131,7 @@ class MainWindow : public SkinnedWindow {
   QAction* changePhraseItem_ = nullptr;
   QAction* settingsItem_ = nullptr;
   QAction* feedbackItem_ = nullptr;
+  QAction* exitItem_ = nullptr;
 
   int selectedChip_ = 0;
   bool selectLast_ = false;

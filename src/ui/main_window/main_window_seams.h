@@ -19,8 +19,10 @@ struct MainWindowSeams {
   std::function<void()> hideToFloating;
   // Starts the update check on a worker thread.
   std::function<void()> startUpdateCheck;
-  // Opens the feedback page; empty when no address is known.
+  // Opens the feedback page; empty when no address is known (the item is then hidden).
   std::function<void()> openFeedback;
+  // Ends the program, as the tray menu's "退出程序" does.
+  std::function<void()> exitProgram;
 
   // Gestures on the phrase cards handled by the drag and double-click input.
   std::function<void(int card)> cardEntered;

@@ -14,7 +14,8 @@ constexpr char kAbout[] =
 
 }  // namespace
 
-AboutPage::AboutPage(const QString& caption, const QString& version, QWidget* parent)
+AboutPage::AboutPage(const QString& caption, const QString& version, const QString& dataFile,
+                     bool waylandSession, QWidget* parent)
     : QWidget(parent) {
   auto* logo = new QLabel(this);
   logo->setGeometry(135, 6, 96, 96);
@@ -25,7 +26,7 @@ AboutPage::AboutPage(const QString& caption, const QString& version, QWidget* pa
   title_->setAlignment(Qt::AlignCenter);
   title_->setFont(skin::UiFont(16, true));
 
-  version_ = new QLabel(QStringLiteral("Version:") + version, this);
+  version_ = new QLabel(version.isEmpty() ? QString() : QStringLiteral("版本 ") + version, this);
   version_->setGeometry(0, 142, 368, 24);
   version_->setAlignment(Qt::AlignCenter);
   version_->setStyleSheet(QStringLiteral("color: #909399;"));
@@ -35,6 +36,25 @@ AboutPage::AboutPage(const QString& caption, const QString& version, QWidget* pa
   about->setWordWrap(true);
   about->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   about->setStyleSheet(QStringLiteral("color: #606266; padding: 0 16px;"));
+
+  // A long path is cut in its middle; the whole one is in the tip and can be selected.
+  const QString prefix = QStringLiteral("数据文件：");
+  dataFile_ = new QLabel(this);
+  dataFile_->setGeometry(0, 272, 368, 24);
+  dataFile_->setAlignment(Qt::AlignCenter);
+  dataFile_->setStyleSheet(QStringLiteral("color: #909399;"));
+  dataFile_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  const int room = dataFile_->width() - 32 - dataFile_->fontMetrics().horizontalAdvance(prefix);
+  dataFile_->setText(prefix + dataFile_->fontMetrics().elidedText(dataFile, Qt::ElideMiddle, room));
+  dataFile_->setToolTip(dataFile);
+
+  if (waylandSession) {
+    waylandNote_ = new QLabel(QString::fromUtf8(kWaylandNote), this);
+    waylandNote_->setGeometry(0, 296, 368, 44);
+    waylandNote_->setWordWrap(true);
+    waylandNote_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    waylandNote_->setStyleSheet(QStringLiteral("color: #E6A23C; padding: 0 16px;"));
+  }
 }
 
 }  // namespace velquo

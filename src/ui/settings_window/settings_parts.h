@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -38,6 +39,11 @@ struct SettingsSeams {
   std::function<bool(const std::string& descriptor)> hotkeyChosen;
   // An import has changed the library: reload the main window's lists (UI thread).
   std::function<void()> refreshMainWindow;
+  // "添加" on the application list: the agent's next click on an application's window adds
+  // it, and `ended` runs on the UI thread after that click; false when no pick started.
+  // Empty: there is no such button.
+  std::function<bool(std::function<void()> ended)> pickApplication;
+  std::function<void()> cancelPick;
 };
 
 // Everything the settings window works with; all of it outlives the window, and the store, the
@@ -58,6 +64,13 @@ struct SettingsParts {
   // The main window's caption, shown on the version page followed by " 快捷回复".
   QString caption = QStringLiteral("Velquo");
   QString version;
+  // Where the library is stored, and whether the session is Wayland (the version page says so).
+  QString dataFile;
+  bool waylandSession = false;
+  // The "开机启动" switch: its autostart entry and the program that entry starts; no switch
+  // without an entry.
+  std::filesystem::path autostartEntry;
+  std::filesystem::path program;
   SettingsSeams seams;
 };
 

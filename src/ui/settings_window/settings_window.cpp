@@ -4,8 +4,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 
+#include "common/autostart.h"
 #include "delivery/keys.h"
 #include "delivery/switch_settings.h"
 #include "platform/shell.h"
@@ -102,7 +105,7 @@ SetingWindow::SetingWindow(SettingsParts& parts)
   pages_->setObjectName(QStringLiteral("settingsPages"));
   pages_->setGeometry(144, 50, 384, 342);
   data_ = new DataPage(parts_);
-  about_ = new AboutPage(parts_.caption, parts_.version);
+  about_ = new AboutPage(parts_.caption, parts_.version, parts_.dataFile, parts_.waylandSession);
   QWidget* const pages[] = {BuildSwitchesPage(), BuildApplicationsPage(), data_, about_};
   for (int page = 0; page < 4; ++page) {
     pages[page]->setAccessibleName(QString::fromUtf8(kPageNames[page]));
@@ -129,6 +132,7 @@ SetingWindow::SetingWindow(SettingsParts& parts)
 }
 
 SetingWindow::~SetingWindow() {
+  CancelPick();
   parts_.shell.CloseToast();
   if (parts_.switches.selectionMatching && parts_.seams.resumeSelectionMatching) {
     parts_.seams.resumeSelectionMatching();
@@ -149,7 +153,41 @@ QWidget* SetingWindow::BuildSwitchesPage() {
   ShowDocking(parts_.switches.docking);
   hotkeyRow_ = new HotkeyRow(parts_, page);
   hotkeyRow_->move(8, 282);
+  AddAutostartSwitch(page);
   return page;
+}
+
+void SetingWindow::AddAutostartSwitch(QWidget* page) {
+  if (parts_.autostartEntry.empty()) return;
+  // Below the docking list: its state lives in the autostart folder, not in the switches.
+  const QPoint labelAt(8, 314);
+  Label(QStringLiteral("开机启动"), page, QRect(labelAt, QSize(70, 20)));
+  autostart_ = new SwitchButton(page);
+  autostart_->move(labelAt + QPoint(kSwitchOffset, 0));
+  autostart_->setChecked(Autostart(parts_.autostartEntry).Enabled());
+  connect(autostart_, &SwitchButton::toggled, this, &SetingWindow::AutostartToggled);
+  ShowHints(autostart_, "开机启动已开启\r\n关闭后登录桌面时不再自动启动", "开启后登录桌面时自动启动");
+}
+
+void SetingWindow::ShowHints(SwitchButton* button, const char* hintOn, const char* hintOff) {
+  connect(button, &SwitchButton::entered, this, [this, button, hintOn, hintOff] {
+    if (button->isChecked()) {
+      parts_.shell.ShowToast(notice::kWarning, hintOn, 0);
+    } else {
+      parts_.shell.ShowToast(notice::kSuccess, hintOff, 0);
+    }
+  });
+  connect(button, &SwitchButton::left, this, [this] { parts_.shell.CloseToast(); });
+}
+
+void SetingWindow::AutostartToggled(bool on) {
+  Autostart autostart(parts_.autostartEntry);
+  std::string error;
+  if (on ? autostart.Enable(parts_.program, &error) : autostart.Disable(&error)) return;
+  parts_.shell.ShowToast(notice::kError, "开机启动设置失败：" + error, 0);
+  // The switch shows what is there.
+  const QSignalBlocker quiet(autostart_);
+  autostart_->setChecked(autostart.Enabled());
 }
 
 QWidget* SetingWindow::BuildApplicationsPage() {
@@ -165,7 +203,28 @@ QWidget* SetingWindow::BuildApplicationsPage() {
                      page, QRect(8, 307, 368, 24));
   hint->setStyleSheet(QStringLiteral("color: #909399;"));
   applicationHint_ = hint;
+  if (parts_.seams.pickApplication) {
+    addApplication_ = new QPushButton(QStringLiteral("添加"), page);
+    addApplication_->setObjectName(QStringLiteral("addApplication"));
+    addApplication_->setGeometry(300, 4, 68, 26);
+    addApplication_->setCursor(Qt::PointingHandCursor);
+    connect(addApplication_, &QPushButton::clicked, this, &SetingWindow::PickApplication);
+  }
   return page;
+}
+
+void SetingWindow::PickApplication() {
+  if (picking_) return;
+  picking_ = parts_.seams.pickApplication([this] {
+    picking_ = false;
+    lists_->Fill();
+  });
+}
+
+void SetingWindow::CancelPick() {
+  if (!picking_) return;
+  picking_ = false;
+  if (parts_.seams.cancelPick) parts_.seams.cancelPick();
 }
 
 SwitchButton* SetingWindow::AddSwitch(QWidget* page, Switch which, QPoint labelAt) {
@@ -177,15 +236,7 @@ SwitchButton* SetingWindow::AddSwitch(QWidget* page, Switch which, QPoint labelA
   button->setChecked(parts_.switches.*info.member);
   switches_[which] = button;
   connect(button, &SwitchButton::toggled, this, [this, which](bool on) { Toggled(which, on); });
-  connect(button, &SwitchButton::entered, this, [this, which, button] {
-    const SwitchInfo& hint = kSwitches[which];
-    if (button->isChecked()) {
-      parts_.shell.ShowToast(notice::kWarning, hint.hintOn, 0);
-    } else {
-      parts_.shell.ShowToast(notice::kSuccess, hint.hintOff, 0);
-    }
-  });
-  connect(button, &SwitchButton::left, this, [this] { parts_.shell.CloseToast(); });
+  ShowHints(button, info.hintOn, info.hintOff);
   return button;
 }
 
@@ -251,6 +302,11 @@ void SetingWindow::closeEvent(QCloseEvent* event) {
 }
 
 void SetingWindow::keyPressEvent(QKeyEvent* event) {
+  // Escape ends a pick, and is not recorded as anyone's post-action then.
+  if (picking_ && event->key() == Qt::Key_Escape) {
+    CancelPick();
+    return;
+  }
   // Keys no control used.
   if (event->key() == Qt::Key_Escape) {
     close();

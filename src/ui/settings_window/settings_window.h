@@ -5,6 +5,7 @@
 #include "ui/toolkit/skinned_window.h"
 
 class QListWidget;
+class QPushButton;
 class QStackedWidget;
 
 namespace velquo {
@@ -48,6 +49,11 @@ class SetingWindow : public SkinnedWindow {
   bool ApplicationListArmed() const { return armed_; }
 
   SwitchButton* SwitchOf(Switch which) const { return switches_[which]; }
+  // "开机启动"; null without an autostart entry to write.
+  SwitchButton* AutostartSwitch() const { return autostart_; }
+  // "添加" on the application list; null when applications cannot be picked.
+  QPushButton* AddApplicationButton() const { return addApplication_; }
+  bool Picking() const { return picking_; }
   QListWidget* Navigation() const { return navigation_; }
   QStackedWidget* Pages() const { return pages_; }
   CardList* DockingList() const { return dockingList_; }
@@ -68,9 +74,18 @@ class SetingWindow : public SkinnedWindow {
   SwitchButton* AddSwitch(QWidget* page, Switch which, QPoint labelAt);
   void Toggled(Switch which, bool on);
   void ShowDocking(bool shown);
+  // A switch's hover hint: `hintOn` (kind "警告") while on, `hintOff` (kind "成功") while off.
+  void ShowHints(SwitchButton* button, const char* hintOn, const char* hintOff);
+  void AddAutostartSwitch(QWidget* page);
+  void AutostartToggled(bool on);
+  void PickApplication();
+  void CancelPick();
 
   SettingsParts& parts_;
   std::array<SwitchButton*, 5> switches_{};
+  SwitchButton* autostart_ = nullptr;
+  QPushButton* addApplication_ = nullptr;
+  bool picking_ = false;
   QListWidget* navigation_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   QWidget* dockingDescription_ = nullptr;
