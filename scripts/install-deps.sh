@@ -37,6 +37,14 @@ packages=(
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
   # workbook fixtures and the local test servers (Debian's python, not the first on PATH)
   python3-openpyxl openssl
+  # the real programs an agent pastes into, each started by the rich-paste tests:
+  # a browser (a page on a local server reports what its paste event received)
+  chromium
+  # a GTK chat client, the XMPP server it talks to (its http_file_share module takes the
+  # uploads) and a scripted customer that records what arrives
+  gajim prosody python3-slixmpp
+  # a mail compose window, and a plain GTK text editor
+  thunderbird mousepad
 )
 
 missing=()
