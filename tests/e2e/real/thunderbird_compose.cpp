@@ -70,8 +70,16 @@ bool ThunderbirdCompose::WaitReady(std::chrono::milliseconds timeout) {
 }
 
 WindowId ThunderbirdCompose::OpenCompose() {
-  if (!Agent({"windowactivate", "--sync", std::to_string(main_)}) || !Keys({"ctrl+n"})) return 0;
-  compose_ = WaitForWindow("^Write: ", 20s);
+  // The main window takes its keys only once its folders have loaded, some seconds after it
+  // shows: ask again until the compose window opens.
+  WaitUntil(
+      [&] {
+        Agent({"windowactivate", "--sync", std::to_string(main_)});
+        Keys({"ctrl+n"});
+        compose_ = WaitForWindow("^Write: ", 3s);
+        return compose_ != 0;
+      },
+      60s);
   if (compose_ != 0 && !PlaceWindow(compose_, composeGeometry_)) compose_ = 0;
   return compose_;
 }
