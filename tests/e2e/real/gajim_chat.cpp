@@ -38,6 +38,18 @@ std::string Roster(const std::string& contact, const std::string& name) {
 
 GajimChat::GajimChat(const Rect& geometry)
     : dir_(SharedDir("xmpp", true)), geometry_(geometry) {
+  c2sPort_ = FreePort();
+  httpsPort_ = FreePort();
+  const std::string id = std::to_string(kUnprivileged);
+  const std::string setpriv = "setpriv --pdeathsig KILL --reuid " + id + " --regid " + id +
+                              " --clear-groups env HOME=" + dir_.string() +
+                              " XDG_RUNTIME_DIR=" + (dir_ / "run").string();
+  const std::string config = (dir_ / "gajim").string();
+  // Gajim's own settings module takes seconds to load: prepare the profile meanwhile.
+  Process profile({"sh", "-c",
+                   setpriv + " /usr/bin/python3 " VELQUO_REAL_DIR "/gajim_profile.py " + config +
+                       " agent localhost agent-pw " + std::to_string(c2sPort_) + " " +
+                       kCustomer + " >/dev/null 2>&1"});
   if (!MakeServer()) return;
   prosody_ = StartUnprivileged({"prosody", "--config", (dir_ / "prosody.cfg.lua").string(), "-F"},
                                dir_ / "prosody.out");
@@ -46,20 +58,7 @@ GajimChat::GajimChat(const Rect& geometry)
                           "customer-pw", std::to_string(c2sPort_), (dir_ / "ca.crt").string(),
                           (dir_ / "customer.log").string()},
                          dir_ / "customer.out");
-
-  const std::string id = std::to_string(kUnprivileged);
-  const std::string setpriv = "setpriv --pdeathsig KILL --reuid " + id + " --regid " + id +
-                              " --clear-groups env HOME=" + dir_.string() +
-                              " XDG_RUNTIME_DIR=" + (dir_ / "run").string();
-  std::filesystem::create_directories(dir_ / "run");
-  chown((dir_ / "run").c_str(), kUnprivileged, kUnprivileged);
-  const std::string config = (dir_ / "gajim").string();
-  if (Run({"sh", "-c",
-           setpriv + " /usr/bin/python3 " VELQUO_REAL_DIR "/gajim_profile.py " + config +
-               " agent localhost agent-pw " + std::to_string(c2sPort_) + " " + kCustomer +
-               " >/dev/null 2>&1"}) != 0) {
-    return;
-  }
+  if (profile.Wait(60s) != 0) return;
   started_ = std::chrono::steady_clock::now();
   // The URI opens the chat that the profile keeps in the workspace.
   gajim_ = StartOwned({"unshare", "--mount", "sh", "-c",
@@ -70,16 +69,16 @@ GajimChat::GajimChat(const Rect& geometry)
 }
 
 bool GajimChat::MakeServer() {
-  c2sPort_ = FreePort();
-  httpsPort_ = FreePort();
   const std::string d = dir_.string();
-  // A throw-away CA, and a certificate for localhost signed by it.
+  // A throw-away CA, and a certificate for localhost signed by it (elliptic-curve keys: made
+  // in milliseconds).
+  const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
   const std::string certs =
-      "cd " + d +
-      " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.crt -days 2"
+      "cd " + d + " && mkdir -m 700 run" +
+      " && openssl req -x509" + ec + " -keyout ca.key -out ca.crt -days 2"
       " -subj '/CN=Velquo test CA' -addext basicConstraints=critical,CA:TRUE"
       " -addext keyUsage=critical,keyCertSign,cRLSign"
-      " && openssl req -newkey rsa:2048 -nodes -keyout localhost.key -out localhost.csr"
+      " && openssl req" + ec + " -keyout localhost.key -out localhost.csr"
       " -subj /CN=localhost"
       " && printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\\nextendedKeyUsage=serverAuth\\n'"
       " > localhost.ext"
@@ -87,7 +86,7 @@ bool GajimChat::MakeServer() {
       " -out localhost.crt -days 2 -extfile localhost.ext"
       " && cat /etc/ssl/certs/ca-certificates.crt ca.crt > bundle.crt"
       " && chmod 644 localhost.key";
-  if (Run({"sh", "-c", certs + " 2>/dev/null"}) != 0) return false;
+  if (Run({"sh", "-c", certs + " >/dev/null 2>&1"}) != 0) return false;
 
   const std::string cert = "{ certificate = \"" + d + "/localhost.crt\", key = \"" + d +
                            "/localhost.key\" }";
