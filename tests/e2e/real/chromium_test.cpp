@@ -28,7 +28,7 @@ TEST(ChromiumPageTest, APasteOfHtmlWithAPictureAndAFileListReachesTheBoxAndThePa
   std::cout << "chromium start-up: " << page.startup().count() << " ms\n";
 
   const std::string text = "您好🙂，附件请查收";
-  const std::string picture = "data:image/png;base64," + Output({"base64", "-w0", files.png});
+  const std::string picture = "data:image/png;base64," + Base64Of(files.png);
   ClipboardOwner owner({{"text/plain", text},
                         {"text/html", text + "<br><img src=\"" + picture + "\">"},
                         {"image/png", FileBytes(files.png)},

@@ -149,6 +149,10 @@ bool GajimChat::FocusInput() {
   return ClickAt({r.left + 165, r.top + 158}) && ClickAt(InputPoint());
 }
 
+bool GajimChat::ClearInput() {
+  return FocusInput() && Keys({"ctrl+a", "Delete"});
+}
+
 std::vector<nlohmann::json> GajimChat::WaitForMessages(std::size_t count,
                                                        std::chrono::milliseconds timeout) const {
   return WaitForEvents(dir_ / "customer.log", "message", count, timeout);

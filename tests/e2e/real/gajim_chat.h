@@ -32,6 +32,8 @@ class GajimChat {
   Point InputPoint() const;
   // Selects the chat with the customer and clicks into its message box.
   bool FocusInput();
+  // Empties the message box (Ctrl+A, Delete in it).
+  bool ClearInput();
   // The messages the customer received (xmpp_customer.py tells their fields), waiting until
   // there are `count`; empty on timeout.
   std::vector<nlohmann::json> WaitForMessages(std::size_t count,

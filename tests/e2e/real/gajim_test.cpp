@@ -18,6 +18,7 @@ std::string FileBytes(const std::filesystem::path& f) {
   return s.str();
 }
 
+// One Gajim for the suite: it takes seconds to start.
 class GajimChatTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -30,9 +31,12 @@ class GajimChatTest : public ::testing::Test {
     delete chat_;
     delete files_;
   }
-  void SetUp() override { ASSERT_TRUE(ready_); }
+  void SetUp() override {
+    ASSERT_TRUE(ready_);
+    ASSERT_TRUE(chat_->ClearInput());
+  }
 
-  // Pastes what `owner` offers into the message box, then presses each of `keys`.
+  // Pastes what `owner` offers into the message box.
   static void Paste(ClipboardOwner& owner) {
     ASSERT_TRUE(owner.WaitReady());
     ASSERT_TRUE(chat_->FocusInput());

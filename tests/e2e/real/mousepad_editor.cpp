@@ -30,6 +30,11 @@ Point MousepadEditor::TextPoint() const {
   return {r.left + 200, r.top + 200};
 }
 
+bool MousepadEditor::WaitModified(std::chrono::milliseconds timeout) const {
+  // Mousepad marks a changed document with a star before its path.
+  return WaitForWindow("^\\*.*document.txt - Mousepad$", timeout) != 0;
+}
+
 std::optional<std::string> MousepadEditor::SavedText() {
   const std::filesystem::path file = dir_ / "document.txt";
   const auto before = std::filesystem::last_write_time(file);

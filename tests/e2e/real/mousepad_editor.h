@@ -21,6 +21,8 @@ class MousepadEditor {
   pid_t pid() const { return process_->pid(); }
   // A screen point inside the text.
   Point TextPoint() const;
+  // Waits until the document shows unsaved changes; false when it never did.
+  bool WaitModified(std::chrono::milliseconds timeout = 10s) const;
   // Saves the document (Ctrl+S in its window) and reads it back; nothing when it was not saved.
   std::optional<std::string> SavedText();
   std::chrono::milliseconds startup() const { return startup_; }

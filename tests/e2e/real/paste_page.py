@@ -3,7 +3,7 @@
 events see is appended to a log, one JSON object a line:
   {"event": "paste", "types": [...], "files": [{"name", "type", "size", "sha256"}], "at": ms}
   {"event": "input", "html": ..., "text": ..., "at": ms}
-"at" is the page's wall clock (milliseconds since the epoch), for latency figures.
+"at" is the page's wall clock (milliseconds since the epoch, fractional), for latency figures.
 
 usage: paste_page.py PORT_FILE LOG_FILE   (PORT_FILE gets the port once the server listens)
 """
@@ -19,6 +19,7 @@ PAGE = r"""<!doctype html>
 <body><div id="box" contenteditable="true"></div>
 <script>
 const box = document.getElementById('box');
+const now = () => performance.timeOrigin + performance.now();
 const send = (o) => fetch('/report', {method: 'POST', body: JSON.stringify(o)});
 async function digest(file) {
   const bytes = await file.arrayBuffer();
@@ -26,7 +27,7 @@ async function digest(file) {
   return Array.from(new Uint8Array(hash)).map(b => b.toString(16).padStart(2, '0')).join('');
 }
 box.addEventListener('paste', async (e) => {
-  const at = Date.now();
+  const at = now();
   const types = Array.from(e.clipboardData.types);
   const list = Array.from(e.clipboardData.files);
   const files = [];
@@ -36,9 +37,9 @@ box.addEventListener('paste', async (e) => {
   send({event: 'paste', types, files, at});
 });
 box.addEventListener('input', () => {
-  send({event: 'input', html: box.innerHTML, text: box.innerText, at: Date.now()});
+  send({event: 'input', html: box.innerHTML, text: box.innerText, at: now()});
 });
-window.addEventListener('load', () => { box.focus(); send({event: 'ready', at: Date.now()}); });
+window.addEventListener('load', () => { box.focus(); send({event: 'ready', at: now()}); });
 </script></body></html>
 """
 

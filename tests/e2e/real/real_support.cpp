@@ -159,6 +159,10 @@ std::string Sha256Of(const std::filesystem::path& file) {
   return out.substr(0, out.find(' '));
 }
 
+std::string Base64Of(const std::filesystem::path& file) {
+  return Output({"base64", "-w0", file.string()});
+}
+
 ClipboardOwner::ClipboardOwner(const std::vector<Offer>& offers) : dir_(TempDir()) {
   std::vector<std::string> argv = {VELQUO_CLIPBOARD_OWNER, (dir_ / "owner.log").string()};
   int n = 0;

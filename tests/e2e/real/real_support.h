@@ -53,6 +53,7 @@ struct Attachments {
   static Attachments Make();
 };
 std::string Sha256Of(const std::filesystem::path& file);
+std::string Base64Of(const std::filesystem::path& file);
 
 // Owns the clipboard with the given formats, as a program the agent copied from would.
 class ClipboardOwner {

@@ -20,14 +20,15 @@ TEST(ThunderbirdComposeTest, ADraftKeepsThePastedHtmlWithItsPictureAsAnInlinePar
   ASSERT_NE(mail.OpenCompose(), 0u);
 
   const std::string text = "您好🙂，附件请查收";
-  const std::string picture = Output({"base64", "-w0", files.png});
+  const std::string picture = Base64Of(files.png);
   ClipboardOwner owner({{"text/plain", text},
                         {"text/html", text + "<br><img src=\"data:image/png;base64," + picture +
                                           "\">"}});
   ASSERT_TRUE(owner.WaitReady());
   ASSERT_TRUE(ClickAt(mail.BodyPoint()));
   ASSERT_TRUE(Keys({"ctrl+v"}));
-  ASSERT_TRUE(WaitUntil([&] { return !owner.Asked().empty(); }, 5s));
+  // A compose window just opened may take seconds before its body answers.
+  ASSERT_TRUE(WaitUntil([&] { return !owner.Asked().empty(); }, 20s));
 
   const auto draft = mail.SaveDraft();
   ASSERT_TRUE(draft.has_value());
