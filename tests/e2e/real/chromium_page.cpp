@@ -11,18 +11,19 @@ ChromiumPage::ChromiumPage(const Rect& geometry) : dir_(TempDir()), geometry_(ge
   int port = 0;
   WaitUntil([&] { return (std::ifstream(dir_ / "port") >> port).good(); }, 10s);
   started_ = std::chrono::steady_clock::now();
-  browser_ = StartOwned({
-      "chromium",
-      // As root Chromium runs only without its sandbox.
-      "--no-sandbox",
-      // No GPU on the bench; and nothing that reaches for the network, whose refused
-      // connections would only slow the start.
-      "--disable-gpu", "--disable-quic", "--no-first-run", "--no-default-browser-check",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync",
-      "--password-store=basic", "--user-data-dir=" + (dir_ / "profile").string(),
-      "--window-position=" + std::to_string(geometry.left) + "," + std::to_string(geometry.top),
-      "--window-size=" + std::to_string(geometry.Width()) + "," + std::to_string(geometry.Height()),
-      "http://127.0.0.1:" + std::to_string(port) + "/"},
+  browser_ = StartOwned(
+      {"chromium",
+       // As root Chromium runs only without its sandbox.
+       "--no-sandbox",
+       // No GPU on the bench; and nothing that reaches for the network, whose refused
+       // connections would only slow the start.
+       "--disable-gpu", "--disable-quic", "--no-first-run", "--no-default-browser-check",
+       "--disable-background-networking", "--disable-component-update", "--disable-sync",
+       "--password-store=basic", "--user-data-dir=" + (dir_ / "profile").string(),
+       "--window-position=" + std::to_string(geometry.left) + "," + std::to_string(geometry.top),
+       "--window-size=" + std::to_string(geometry.Width()) + "," +
+           std::to_string(geometry.Height()),
+       "http://127.0.0.1:" + std::to_string(port) + "/"},
       dir_ / "chromium.log");
 }
 

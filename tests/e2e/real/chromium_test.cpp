@@ -3,9 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "tests/e2e/real/chromium_page.h"
 
@@ -13,13 +11,6 @@ namespace velquo::e2e::real {
 namespace {
 
 using ::testing::HasSubstr;
-
-std::string FileBytes(const std::filesystem::path& f) {
-  std::ifstream in(f, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(ChromiumPageTest, APasteOfHtmlWithAPictureAndAFileListReachesTheBoxAndThePasteEvent) {
   const Attachments files = Attachments::Make();

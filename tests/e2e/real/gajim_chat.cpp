@@ -36,8 +36,7 @@ std::string Roster(const std::string& contact, const std::string& name) {
 
 }  // namespace
 
-GajimChat::GajimChat(const Rect& geometry)
-    : dir_(SharedDir("xmpp", true)), geometry_(geometry) {
+GajimChat::GajimChat(const Rect& geometry) : dir_(SharedDir("xmpp", true)), geometry_(geometry) {
   c2sPort_ = FreePort();
   httpsPort_ = FreePort();
   const std::string id = std::to_string(kUnprivileged);
@@ -48,23 +47,23 @@ GajimChat::GajimChat(const Rect& geometry)
   // Gajim's own settings module takes seconds to load: prepare the profile meanwhile.
   Process profile({"sh", "-c",
                    setpriv + " /usr/bin/python3 " VELQUO_REAL_DIR "/gajim_profile.py " + config +
-                       " agent localhost agent-pw " + std::to_string(c2sPort_) + " " +
-                       kCustomer + " >/dev/null 2>&1"});
+                       " agent localhost agent-pw " + std::to_string(c2sPort_) + " " + kCustomer +
+                       " >/dev/null 2>&1"});
   if (!MakeServer()) return;
   prosody_ = StartUnprivileged({"prosody", "--config", (dir_ / "prosody.cfg.lua").string(), "-F"},
                                dir_ / "prosody.out");
   if (!WaitUntil([&] { return Listening(c2sPort_); }, 30s)) return;
-  customer_ = StartOwned({"/usr/bin/python3", VELQUO_REAL_DIR "/xmpp_customer.py", kCustomer,
-                          "customer-pw", std::to_string(c2sPort_), (dir_ / "ca.crt").string(),
-                          (dir_ / "customer.log").string()},
-                         dir_ / "customer.out");
+  customer_ = StartOwned(
+      {"/usr/bin/python3", VELQUO_REAL_DIR "/xmpp_customer.py", kCustomer, "customer-pw",
+       std::to_string(c2sPort_), (dir_ / "ca.crt").string(), (dir_ / "customer.log").string()},
+      dir_ / "customer.out");
   if (profile.Wait(60s) != 0) return;
   started_ = std::chrono::steady_clock::now();
   // The URI opens the chat that the profile keeps in the workspace.
   gajim_ = StartOwned({"unshare", "--mount", "sh", "-c",
                        "mount --bind " + (dir_ / "bundle.crt").string() +
-                           " /etc/ssl/certs/ca-certificates.crt && exec " + setpriv +
-                           " gajim -c " + config + " 'xmpp:" + kCustomer + "?message'"},
+                           " /etc/ssl/certs/ca-certificates.crt && exec " + setpriv + " gajim -c " +
+                           config + " 'xmpp:" + kCustomer + "?message'"},
                       dir_ / "gajim.log");
 }
 
@@ -74,11 +73,13 @@ bool GajimChat::MakeServer() {
   // in milliseconds).
   const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
   const std::string certs =
-      "cd " + d + " && mkdir -m 700 run" +
-      " && openssl req -x509" + ec + " -keyout ca.key -out ca.crt -days 2"
+      "cd " + d + " && mkdir -m 700 run" + " && openssl req -x509" + ec +
+      " -keyout ca.key -out ca.crt -days 2"
       " -subj '/CN=Velquo test CA' -addext basicConstraints=critical,CA:TRUE"
       " -addext keyUsage=critical,keyCertSign,cRLSign"
-      " && openssl req" + ec + " -keyout localhost.key -out localhost.csr"
+      " && openssl req" +
+      ec +
+      " -keyout localhost.key -out localhost.csr"
       " -subj /CN=localhost"
       " && printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\\nextendedKeyUsage=serverAuth\\n'"
       " > localhost.ext"
@@ -88,8 +89,8 @@ bool GajimChat::MakeServer() {
       " && chmod 644 localhost.key";
   if (Run({"sh", "-c", certs + " >/dev/null 2>&1"}) != 0) return false;
 
-  const std::string cert = "{ certificate = \"" + d + "/localhost.crt\", key = \"" + d +
-                           "/localhost.key\" }";
+  const std::string cert =
+      "{ certificate = \"" + d + "/localhost.crt\", key = \"" + d + "/localhost.key\" }";
   std::ofstream(dir_ / "prosody.cfg.lua")
       << "pidfile = \"" << d << "/prosody.pid\"\n"
       << "data_path = \"" << d << "/data\"\n"

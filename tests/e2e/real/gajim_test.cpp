@@ -2,21 +2,12 @@
 // a pasted picture and a pasted file list as uploads, once the send-files page is confirmed.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "tests/e2e/real/gajim_chat.h"
 
 namespace velquo::e2e::real {
 namespace {
-
-std::string FileBytes(const std::filesystem::path& f) {
-  std::ifstream in(f, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // One Gajim for the suite: it takes seconds to start.
 class GajimChatTest : public ::testing::Test {

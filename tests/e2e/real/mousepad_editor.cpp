@@ -1,7 +1,6 @@
 #include "tests/e2e/real/mousepad_editor.h"
 
 #include <fstream>
-#include <sstream>
 
 namespace velquo::e2e::real {
 
@@ -9,11 +8,11 @@ MousepadEditor::MousepadEditor(const Rect& geometry) : dir_(TempDir()), geometry
   std::ofstream(dir_ / "document.txt");
   started_ = std::chrono::steady_clock::now();
   // Settings and session of its own, so nothing of an earlier run is restored.
-  process_ = StartOwned({"env", "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-                         "XDG_DATA_HOME=" + (dir_ / "data").string(),
-                         "XDG_CACHE_HOME=" + (dir_ / "cache").string(), "mousepad",
-                         (dir_ / "document.txt").string()},
-                        dir_ / "mousepad.log");
+  process_ = StartOwned(
+      {"env", "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+       "XDG_DATA_HOME=" + (dir_ / "data").string(), "XDG_CACHE_HOME=" + (dir_ / "cache").string(),
+       "mousepad", (dir_ / "document.txt").string()},
+      dir_ / "mousepad.log");
 }
 
 bool MousepadEditor::WaitReady(std::chrono::milliseconds timeout) {
@@ -48,11 +47,9 @@ std::optional<std::string> MousepadEditor::SavedText() {
   // The write may still be going on: read until two reads agree.
   WaitUntil(
       [&] {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        const bool same = s.str() == text;
-        text = s.str();
+        const std::string read = FileBytes(file);
+        const bool same = read == text;
+        text = read;
         return same;
       },
       2s);

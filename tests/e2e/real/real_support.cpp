@@ -10,16 +10,13 @@
 #include <sstream>
 
 namespace velquo::e2e::real {
-namespace {
 
-std::string ReadAll(const std::filesystem::path& file) {
+std::string FileBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
-
-}  // namespace
 
 std::filesystem::path SharedDir(const std::string& name, bool owned) {
   namespace fs = std::filesystem;
@@ -32,7 +29,8 @@ std::filesystem::path SharedDir(const std::string& name, bool owned) {
   for (fs::path p = dir.parent_path(); p != p.root_path(); p = p.parent_path()) {
     struct stat st {};
     if (stat(p.c_str(), &st) != 0) return {};
-    if ((st.st_mode & S_IXOTH) == 0) fs::permissions(p, fs::perms::others_exec, fs::perm_options::add);
+    if ((st.st_mode & S_IXOTH) == 0)
+      fs::permissions(p, fs::perms::others_exec, fs::perm_options::add);
   }
   return dir;
 }
@@ -72,7 +70,7 @@ std::unique_ptr<Process> StartUnprivileged(std::vector<std::string> argv,
 
 std::vector<nlohmann::json> JsonLines(const std::filesystem::path& log) {
   std::vector<nlohmann::json> lines;
-  std::istringstream in(ReadAll(log));
+  std::istringstream in(FileBytes(log));
   std::string line;
   while (std::getline(in, line)) {
     if (in.eof()) break;  // no newline yet: still being written
@@ -81,8 +79,9 @@ std::vector<nlohmann::json> JsonLines(const std::filesystem::path& log) {
   return lines;
 }
 
-std::vector<nlohmann::json> WaitForEvents(const std::filesystem::path& log, const std::string& event,
-                                          std::size_t count, std::chrono::milliseconds timeout) {
+std::vector<nlohmann::json> WaitForEvents(const std::filesystem::path& log,
+                                          const std::string& event, std::size_t count,
+                                          std::chrono::milliseconds timeout) {
   std::vector<nlohmann::json> found;
   const bool done = WaitUntil(
       [&] {
@@ -179,12 +178,12 @@ ClipboardOwner::ClipboardOwner(const std::vector<Offer>& offers) : dir_(TempDir(
 }
 
 bool ClipboardOwner::WaitReady(std::chrono::milliseconds timeout) {
-  return WaitUntil([&] { return ReadAll(dir_ / "owner.log").starts_with("ready\n"); }, timeout);
+  return WaitUntil([&] { return FileBytes(dir_ / "owner.log").starts_with("ready\n"); }, timeout);
 }
 
 std::vector<std::string> ClipboardOwner::Asked() const {
   std::vector<std::string> asked;
-  std::istringstream in(ReadAll(dir_ / "owner.log"));
+  std::istringstream in(FileBytes(dir_ / "owner.log"));
   std::string line;
   while (std::getline(in, line)) {
     if (line.starts_with("asked\t")) asked.push_back(line.substr(6));

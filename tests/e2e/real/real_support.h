@@ -6,10 +6,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tests/e2e/e2e_support.h"
 
@@ -33,8 +32,9 @@ std::unique_ptr<Process> StartUnprivileged(std::vector<std::string> argv,
 // The objects of a log written one JSON object a line; lines not yet complete are left out.
 std::vector<nlohmann::json> JsonLines(const std::filesystem::path& log);
 // Those whose "event" is `event`, waiting until there are `count` of them; empty on timeout.
-std::vector<nlohmann::json> WaitForEvents(const std::filesystem::path& log, const std::string& event,
-                                          std::size_t count, std::chrono::milliseconds timeout);
+std::vector<nlohmann::json> WaitForEvents(const std::filesystem::path& log,
+                                          const std::string& event, std::size_t count,
+                                          std::chrono::milliseconds timeout);
 
 // The first window whose title matches the regular expression `title`; 0 on timeout.
 WindowId WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
@@ -52,6 +52,8 @@ struct Attachments {
   std::filesystem::path pdf;
   static Attachments Make();
 };
+// A file's bytes; empty when it cannot be read.
+std::string FileBytes(const std::filesystem::path& file);
 std::string Sha256Of(const std::filesystem::path& file);
 std::string Base64Of(const std::filesystem::path& file);
 

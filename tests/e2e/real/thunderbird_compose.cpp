@@ -1,7 +1,6 @@
 #include "tests/e2e/real/thunderbird_compose.h"
 
 #include <fstream>
-#include <sstream>
 
 namespace velquo::e2e::real {
 namespace {
@@ -42,13 +41,6 @@ user_pref("mail.spellcheck.inline", false);
 user_pref("offline.startup_state", 3);
 )";
 
-std::string ReadFile(const std::filesystem::path& f) {
-  std::ifstream in(f, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 ThunderbirdCompose::ThunderbirdCompose(const Rect& composeGeometry)
@@ -57,9 +49,9 @@ ThunderbirdCompose::ThunderbirdCompose(const Rect& composeGeometry)
   std::ofstream(profile_ / "user.js") << kPrefs;
   started_ = std::chrono::steady_clock::now();
   // The program itself, not the /usr/bin script, which would stay between us and it.
-  process_ = StartOwned({"/usr/lib/thunderbird/thunderbird", "-profile", profile_.string(),
-                         "-no-remote", "-offline"},
-                        profile_.parent_path() / "thunderbird.log");
+  process_ = StartOwned(
+      {"/usr/lib/thunderbird/thunderbird", "-profile", profile_.string(), "-no-remote", "-offline"},
+      profile_.parent_path() / "thunderbird.log");
 }
 
 bool ThunderbirdCompose::WaitReady(std::chrono::milliseconds timeout) {
@@ -92,7 +84,7 @@ Point ThunderbirdCompose::BodyPoint() const {
 
 std::optional<std::string> ThunderbirdCompose::SaveDraft() {
   const std::filesystem::path drafts = profile_ / "Mail" / "Local Folders" / "Drafts";
-  const std::string before = ReadFile(drafts);
+  const std::string before = FileBytes(drafts);
   if (!Agent({"windowactivate", "--sync", std::to_string(compose_)}) || !Keys({"ctrl+s"})) {
     return std::nullopt;
   }
@@ -100,7 +92,7 @@ std::optional<std::string> ThunderbirdCompose::SaveDraft() {
   std::string now;
   bool grown = WaitUntil(
       [&] {
-        const std::string read = ReadFile(drafts);
+        const std::string read = FileBytes(drafts);
         const bool settled = read.size() > before.size() && read == now;
         now = read;
         return settled;

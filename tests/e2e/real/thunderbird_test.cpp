@@ -21,9 +21,9 @@ TEST(ThunderbirdComposeTest, ADraftKeepsThePastedHtmlWithItsPictureAsAnInlinePar
 
   const std::string text = "您好🙂，附件请查收";
   const std::string picture = Base64Of(files.png);
-  ClipboardOwner owner({{"text/plain", text},
-                        {"text/html", text + "<br><img src=\"data:image/png;base64," + picture +
-                                          "\">"}});
+  ClipboardOwner owner(
+      {{"text/plain", text},
+       {"text/html", text + "<br><img src=\"data:image/png;base64," + picture + "\">"}});
   ASSERT_TRUE(owner.WaitReady());
   ASSERT_TRUE(ClickAt(mail.BodyPoint()));
   ASSERT_TRUE(Keys({"ctrl+v"}));
