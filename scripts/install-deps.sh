@@ -18,6 +18,8 @@ packages=(
   libxlsxwriter-dev libzip-dev libpugixml-dev
   # the X11 desktop backend: hooks (XRecord, XInput2), synthesis (XTest), clipboard (XFixes)
   libx11-dev libxtst-dev libxfixes-dev libxi-dev libxext-dev
+  # a round trip on Qt's own xcb connection after it answered a clipboard request
+  libxcb1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzz targets: clang, and the compiler runtime that holds libFuzzer (-fsanitize=fuzzer)

@@ -38,33 +38,35 @@ std::string FilesOf(const PhraseToDeliver& phrase) {
   return "\r\n" + phrase.fileColumn;
 }
 
-}  // namespace
-
-bool PasteDelivery::PrepareClipboard(std::string_view text, std::string_view files,
-                                     std::string_view targetClass) {
-  bool ok = TextToClipboard(p_.clipboard, text);
-  if (text.empty()) ok = FilesToClipboard(p_.clipboard, files);
-  AppKind kind = KindOf(targetClass);
-  if (kind.empty()) return ok;
-  std::string markup = std::string(text) + std::string(files);
-  // Without the chat format the text still arrives; the attachments do not.
-  return ToChatFormat(p_.clipboard, kind, markup) || TextToClipboard(p_.clipboard, text);
+// Until another application has fetched the offer and then asked nothing more for `quiet`,
+// all within `bound`: a client may read several of our formats in turn, and a key sent
+// between two of its requests would still overtake the paste. False when nothing was fetched.
+bool WaitForWholeFetch(Clipboard& clipboard, std::chrono::milliseconds bound,
+                       std::chrono::milliseconds quiet) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  if (!clipboard.WaitForFetch(0, bound)) return false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left <= 0ms) return true;
+    if (!clipboard.WaitForFetch(clipboard.FetchCount(), std::min(quiet, left))) return true;
+  }
 }
+
+}  // namespace
 
 void PasteDelivery::DeliverFromList(const PhraseToDeliver& phrase) {
   TargetRecord target = p_.targets.LastClicked();
   p_.lane.Post([this, phrase, target] {
-    if (std::optional<bool> focused = PasteByKeyboard(phrase, target)) {
-      AfterPaste(target, true, *focused);
-    }
+    if (std::optional<Session> session = PasteByKeyboard(phrase, target)) Complete(*session, true);
   });
 }
 
 void PasteDelivery::DeliverFromMatches(const PhraseToDeliver& phrase) {
   TargetRecord target = p_.targets.SelectionSource();
   p_.lane.Post([this, phrase, target] {
-    if (std::optional<bool> focused = PasteByKeyboard(phrase, target)) {
-      AfterPaste(target, false, *focused);
+    if (std::optional<Session> session = PasteByKeyboard(phrase, target)) {
+      Complete(*session, false);
     }
     p_.shell.HideMatchWindow();
   });
@@ -74,71 +76,116 @@ void PasteDelivery::DeliverOnDrop(Point drop, const PhraseToDeliver& phrase) {
   p_.lane.Post([this, drop, phrase] {
     TargetRecord target = DropTargetAt(drop);
     // A drop back onto our own windows pastes nothing: the agent let go where it started.
-    bool pasted = !IsOwnWindow(target.window) && Prepare(phrase, target.className);
-    bool focused = false;
-    if (pasted) {
+    std::optional<Session> session;
+    if (!IsOwnWindow(target.window)) session = Prepare(phrase, target);
+    if (session) {
       p_.input.MovePointer(drop);
       p_.input.LeftDown();
       p_.input.LeftUp();
       // The click places the caret, but the window manager hands the focus over on its own
       // time, and keys sent before would go to the window that had it (our own, pressed at the
       // start of the drag).
-      focused = p_.windows.WaitUntilActive(target.window, kFocusWait);
-      if (!focused && p_.targets.Activate(p_.windows.RootOwner(target.window))) {
-        focused = p_.windows.WaitUntilActive(target.window, kFocusWait);
+      session->focused = p_.windows.WaitUntilActive(target.window, kFocusWait);
+      if (!session->focused && p_.targets.Activate(p_.windows.RootOwner(target.window))) {
+        session->focused = p_.windows.WaitUntilActive(target.window, kFocusWait);
       }
       PressWithCtrl(p_.input, vk::kV);
     }
     // The drag removed both hooks; they come back whether or not anything was pasted.
     p_.ui.PostMessage(MainMessage::InstallLastClickedHook);
-    if (pasted) AfterPaste(target, true, focused);
+    if (session) Complete(*session, true);
     if (p_.switches.selectionMatching && resumeSelectionMatching) {
       p_.ui.Post(resumeSelectionMatching);
     }
   });
 }
 
-void PasteDelivery::AfterPaste(const TargetRecord& target, bool offer, bool focused) {
-  if (offer && p_.targets.CountKnown(target.fileName) < 1) {
-    // No pause before the box: the keys are already queued to the target, and the clipboard
-    // keeps answering its fetch while the box is open.
+void PasteDelivery::Complete(Session& session, bool offer) {
+  const TargetRecord& target = session.target;
+  const bool listed = p_.targets.CountKnown(target.fileName) >= 1;
+  const std::vector<PasteStep>& steps = session.plan.steps;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const PasteStep& step = steps[i];
+    if (i > 0) {
+      // The next offer would replace the one the target may still be reading.
+      if (!FetchedAndStillThere(session) || !Offer(session, step)) break;
+      PressWithCtrl(p_.input, vk::kV);
+    }
+    const std::string postAction = step.postAction ? PostActionOf(target) : std::string();
+    if (step.keyAfter.empty() && postAction.empty()) continue;
+    if (!FetchedAndStillThere(session)) break;
+    if (!step.keyAfter.empty()) ReplayCombo(p_.input, step.keyAfter);
+    if (!postAction.empty()) ReplayCombo(p_.input, postAction);
+  }
+  if (std::string notice = LeftOverNotice(session.plan); !notice.empty()) {
+    p_.shell.ShowToast(notice::kWarning, notice);
+  }
+  if (offer && !listed) {
+    // The keys are already queued to the target, and the clipboard keeps answering its fetch
+    // while the box is open.
     MessageRequest request;
     request.title = kOfferTitle;
     request.text = kOfferText;
     request.buttons = kOfferButtons;
     if (p_.shell.AskMessage(request) == 0) p_.targets.AddApp(target.fileName, target.path);
-    return;
   }
-  if (!p_.switches.postAction) return;
+  if (session.saved.text || session.saved.html || !session.saved.files.empty() ||
+      !session.saved.formats.empty()) {
+    // Given back only once the target has the paste, and never over what the agent copied.
+    WaitForWholeFetch(p_.clipboard, kFetchWait, quietAfterFetch);
+    if (p_.clipboard.ChangeCount() == session.ourChange) p_.clipboard.Set(session.saved);
+  }
+}
+
+std::string PasteDelivery::PostActionOf(const TargetRecord& target) {
+  if (!p_.switches.postAction) return {};
   std::string cmd = p_.targets.CmdOf(target.fileName);
-  if (cmd.empty() || cmd == kNoPostAction) return;
+  return cmd == kNoPostAction ? std::string() : cmd;
+}
+
+bool PasteDelivery::FetchedAndStillThere(const Session& session) {
   // The target fetches the pasted content from us after it sees Ctrl+V; a key sent before
   // that could send the message without it. Past the bound, go ahead anyway.
-  p_.clipboard.WaitUntilFetched(kFetchWait);
+  WaitForWholeFetch(p_.clipboard, kFetchWait, quietAfterFetch);
   // Unless the agent has turned to another window meanwhile: the keys would land there, and
   // an Enter would send whatever is typed in it.
-  if (focused && !p_.windows.WaitUntilActive(target.window, 0ms)) return;
-  ReplayCombo(p_.input, cmd);
+  return !session.focused || p_.windows.WaitUntilActive(session.target.window, 0ms);
 }
 
-bool PasteDelivery::Prepare(const PhraseToDeliver& phrase, std::string_view targetClass) {
-  if (PrepareClipboard(phrase.text, FilesOf(phrase), targetClass)) return true;
+std::optional<PasteDelivery::Session> PasteDelivery::Prepare(const PhraseToDeliver& phrase,
+                                                             const TargetRecord& target) {
+  Session session;
+  session.target = target;
+  const PasteProfile profile =
+      ChooseProfile(target.className, target.fileName, p_.targets.ProfileOf(target.fileName));
+  session.plan = PlanPaste(profile, target.className, phrase.text, FilesOf(phrase));
+  session.saved = p_.clipboard.Snapshot();
+  if (Offer(session, session.plan.steps.front())) return session;
   // Ctrl+V now would paste whatever the clipboard held before.
   p_.shell.ShowToast(notice::kError, kClipboardBusy);
-  return false;
+  return std::nullopt;
 }
 
-std::optional<bool> PasteDelivery::PasteByKeyboard(const PhraseToDeliver& phrase,
-                                                   const TargetRecord& target) {
+bool PasteDelivery::Offer(Session& session, const PasteStep& step) {
+  if (!p_.clipboard.Set(step.offer) && !(step.fallback && p_.clipboard.Set(*step.fallback))) {
+    return false;
+  }
+  session.ourChange = p_.clipboard.ChangeCount();
+  return true;
+}
+
+std::optional<PasteDelivery::Session> PasteDelivery::PasteByKeyboard(const PhraseToDeliver& phrase,
+                                                                     const TargetRecord& target) {
   if (!p_.targets.Activate(target.window)) {
     // Keys now would go to whatever window has the focus.
     p_.shell.ShowToast(notice::kError, kTargetGone);
     return std::nullopt;
   }
-  if (!Prepare(phrase, target.className)) return std::nullopt;
-  const bool focused = p_.windows.WaitUntilActive(target.window, kFocusWait);
+  std::optional<Session> session = Prepare(phrase, target);
+  if (!session) return std::nullopt;
+  session->focused = p_.windows.WaitUntilActive(target.window, kFocusWait);
   PressWithCtrl(p_.input, vk::kV);
-  return focused;
+  return session;
 }
 
 TargetRecord PasteDelivery::DropTargetAt(Point drop) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "delivery/paste_profile.h"
 #include "delivery/target_apps.h"
 #include "platform/geometry.h"
 
@@ -27,8 +28,10 @@ struct PhraseToDeliver {
 };
 
 // Puts a phrase into another application as if the agent had pasted it: the clipboard in the
-// best format the target understands, the target focused, Ctrl+V, then the application's
-// post-action, or the offer to register an application seen for the first time.
+// best format the target understands (the steps of its profile), the target focused, Ctrl+V,
+// then the application's post-action, or the offer to register an application seen for the
+// first time. Afterwards the clipboard gets back what it held before, unless the agent
+// copied something meanwhile.
 //
 // Every delivery runs on `lane`, one after another, so a second gesture never interleaves its
 // clipboard or keys with the first; the UI thread only posts and never waits.
@@ -52,11 +55,6 @@ class PasteDelivery {
   // on, to bring back its hook, which the drag suspended (DragInput::DropPasted).
   std::function<void()> resumeSelectionMatching;
 
-  // The clipboard step of every gesture. `files` is "\r\n" + the file column. False when the
-  // clipboard could not be taken.
-  bool PrepareClipboard(std::string_view text, std::string_view files,
-                        std::string_view targetClass);
-
   // Double-click on a card (with double-click input on): into the application clicked last.
   void DeliverFromList(const PhraseToDeliver& phrase);
   // Click on a match result: into the window the text was selected in, without the offer;
@@ -66,17 +64,36 @@ class PasteDelivery {
   // `drop`, clicked there first to place the caret. Posts MainMessage::InstallLastClickedHook.
   void DeliverOnDrop(Point drop, const PhraseToDeliver& phrase);
 
-  // After Ctrl+V (on the lane): the registration offer when `offer` and the application is
-  // not listed, otherwise the post-action when the switch is on. `focused`: the target was
-  // seen to have the keyboard focus at Ctrl+V.
-  void AfterPaste(const TargetRecord& target, bool offer, bool focused);
+  // How long a target that fetches several of our formats in turn may pause between two
+  // requests before its paste counts as whole. A test whose target fetches at once, and
+  // only once, may set it to zero.
+  std::chrono::milliseconds quietAfterFetch{40};
 
  private:
-  // PrepareClipboard for a phrase, telling the agent when the clipboard could not be taken.
-  bool Prepare(const PhraseToDeliver& phrase, std::string_view targetClass);
-  // Focuses the target and pastes there: whether it was seen to have the focus at Ctrl+V;
-  // nothing (with a notice) when nothing was pasted.
-  std::optional<bool> PasteByKeyboard(const PhraseToDeliver& phrase, const TargetRecord& target);
+  // One delivery under way: its steps and what the clipboard held before.
+  struct Session {
+    TargetRecord target;
+    PastePlan plan;
+    ClipboardContent saved;
+    std::uint64_t ourChange = 0;  // the clipboard's change count after our last offer
+    bool focused = false;         // the target was seen to have the focus at the first Ctrl+V
+  };
+
+  // Plans the paste and puts its first offer on the clipboard, telling the agent when the
+  // clipboard could not be taken.
+  std::optional<Session> Prepare(const PhraseToDeliver& phrase, const TargetRecord& target);
+  bool Offer(Session& session, const PasteStep& step);
+  // Focuses the target and pastes the first step there; nothing (with a notice) when nothing
+  // was pasted.
+  std::optional<Session> PasteByKeyboard(const PhraseToDeliver& phrase, const TargetRecord& target);
+  // After the first Ctrl+V: every step's keys and the later steps, then the registration
+  // offer when `offer` and the application is not listed, then the clipboard given back.
+  void Complete(Session& session, bool offer);
+  // The application's post-action when the switch is on; empty when it has none.
+  std::string PostActionOf(const TargetRecord& target);
+  // Waits until the target has fetched the offer, bounded; then whether keys may still go to
+  // it (the agent has not turned to another window).
+  bool FetchedAndStillThere(const Session& session);
   TargetRecord DropTargetAt(Point drop);
   // Whether `w` belongs to one of the program's own top-level windows.
   bool IsOwnWindow(WindowId w);

@@ -16,7 +16,23 @@ namespace {
 
 constexpr std::size_t kMaxClassName = 259;
 
+// Programs that run other programs: their file name would name every program they run.
+bool IsSharedRuntime(std::string_view fileName) {
+  static constexpr std::string_view kPrefixes[] = {"python", "java", "node", "electron",
+                                                   "gjs",    "perl", "ruby", "mono"};
+  // "python3.11", "java", "nodejs", "electron25"; not "javascript-editor" or "nodepad".
+  return std::ranges::any_of(kPrefixes, [&](std::string_view prefix) {
+    return StartsWithNoCase(fileName, prefix) &&
+           fileName.find_first_not_of("0123456789.js", prefix.size()) == std::string_view::npos;
+  });
+}
+
 }  // namespace
+
+std::string AppNameOf(std::string_view fileName, std::string_view className) {
+  if (className.empty() || !IsSharedRuntime(fileName)) return std::string(fileName);
+  return std::string(className);
+}
 
 AppKind KindOf(std::string_view className) {
   if (className == kWeChatClass) return app_kind::kWeChat;
@@ -47,7 +63,7 @@ TargetRecord TargetApps::Describe(WindowId w) {
   record.window = w;
   record.className = ClassOf(w);
   record.path = ProcessImagePath(windows_.ProcessId(w));
-  record.fileName = FileNameOf(record.path);
+  record.fileName = AppNameOf(FileNameOf(record.path), record.className);
   return record;
 }
 
@@ -62,10 +78,20 @@ int TargetApps::CountKnown(std::string_view fileName) const {
 }
 
 std::string TargetApps::CmdOf(std::string_view fileName) const {
+  const std::optional<TargetApp> app = FirstNamed(fileName);
+  return app ? app->cmd : std::string();
+}
+
+std::string TargetApps::ProfileOf(std::string_view fileName) const {
+  const std::optional<TargetApp> app = FirstNamed(fileName);
+  return app ? app->profile : std::string();
+}
+
+std::optional<TargetApp> TargetApps::FirstNamed(std::string_view fileName) const {
   for (const TargetApp& app : store_.TargetApps()) {
-    if (app.name == fileName) return app.cmd;
+    if (app.name == fileName) return app;
   }
-  return {};
+  return std::nullopt;
 }
 
 void TargetApps::AddApp(std::string_view fileName, std::string_view path) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/geometry.h"
+#include "store/records.h"
 
 namespace velquo {
 
@@ -32,12 +34,17 @@ AppKind KindOf(std::string_view className);
 // The last path component; empty when the path ends in a separator.
 std::string FileNameOf(std::string_view path);
 
+// The name an application is listed under: the program's file name, or the window class for
+// a program run by an interpreter or a shared runtime (python3.11, java, node, electron),
+// whose file name would stand for all of them.
+std::string AppNameOf(std::string_view fileName, std::string_view className);
+
 // Where a delivery goes: the window, its class and the program that owns it.
 struct TargetRecord {
   WindowId window = 0;
   std::string className;
   std::string path;      // executable image path of the owning process
-  std::string fileName;  // its last component, the key into the application list
+  std::string fileName;  // the key into the application list (AppNameOf)
   friend bool operator==(const TargetRecord&, const TargetRecord&) = default;
 };
 
@@ -63,6 +70,8 @@ class TargetApps {
   int CountKnown(std::string_view fileName) const;
   // The post-action of the first such row; empty when there is none.
   std::string CmdOf(std::string_view fileName) const;
+  // The paste profile the agent chose for the first such row; empty when none was chosen.
+  std::string ProfileOf(std::string_view fileName) const;
   // Registers an application without post-action and asks the main window to open the
   // settings on its application page; the settings stay closed when the store refused it.
   void AddApp(std::string_view fileName, std::string_view path);
@@ -86,6 +95,8 @@ class TargetApps {
   bool Activate(WindowId w);
 
  private:
+  std::optional<TargetApp> FirstNamed(std::string_view fileName) const;
+
   WindowSystem& windows_;
   Processes& processes_;
   PhraseStore& store_;

@@ -13,6 +13,7 @@ namespace velquo {
 // One clipboard content made of several formats, set at once.
 struct ClipboardContent {
   std::optional<std::string> text;  // UTF-8 text
+  std::optional<std::string> html;  // text/html, UTF-8
   std::vector<std::string> files;   // offered as a file list (text/uri-list and friends)
   std::vector<std::pair<std::string, std::string>> formats;  // named format → bytes
 };
@@ -27,6 +28,9 @@ class Clipboard {
   virtual std::optional<std::string> Text() = 0;
   virtual std::optional<std::string> Format(const std::string& name) = 0;
   virtual bool HasFormat(const std::string& name) = 0;
+  // Every format the clipboard holds now, each as a named format with its bytes: what Set
+  // needs to put it back. Empty when nobody owns the clipboard.
+  virtual ClipboardContent Snapshot() = 0;
   // Grows by one with every change of the clipboard, ours or another application's.
   virtual std::uint64_t ChangeCount() = 0;
   // Calls `callback` on the UI thread after every later change; returns an id for Unwatch.
@@ -34,9 +38,13 @@ class Clipboard {
   virtual void UnwatchChanges(int id) = 0;
   // Blocks (never on the UI thread) until the clipboard changes after `since`, or `timeout`.
   virtual bool WaitForChange(std::uint64_t since, std::chrono::milliseconds timeout) = 0;
-  // Blocks (never on the UI thread) until another application has fetched a format of the
-  // content we set last, or `timeout`; true when it did.
-  virtual bool WaitUntilFetched(std::chrono::milliseconds timeout) = 0;
+  // How often another application has fetched a format we offered in the content set last;
+  // a fetch counts once its answer has reached the X server. Requests for formats we did not
+  // offer are refused and never count.
+  virtual std::uint64_t FetchCount() = 0;
+  // Blocks (never on the UI thread) until FetchCount() exceeds `since`, or `timeout`; true
+  // when it did.
+  virtual bool WaitForFetch(std::uint64_t since, std::chrono::milliseconds timeout) = 0;
 };
 
 }  // namespace velquo

@@ -20,6 +20,7 @@ constexpr std::string_view kAppNotAdded = "保存失败，应用未添加：";
 constexpr std::string_view kCmdNotSaved = "保存失败，后置操作未保存：";
 constexpr std::string_view kFollowNotChanged = "保存失败，窗口吸附未更改：";
 constexpr std::string_view kAppNotDeleted = "保存失败，应用记录未删除：";
+constexpr std::string_view kProfileNotSaved = "保存失败，粘贴方式未保存：";
 
 // Reads every row of `cursor`; a statement that fails part-way gives no rows and its reason.
 template <typename Row, typename ReadRow>
@@ -112,6 +113,9 @@ void PhraseStore::CreateTables() {
   sql_.Exec(
       "CREATE TABLE applist (id INTEGER PRIMARY KEY, name TEXT, path TEXT, cmd TEXT, "
       "follow TEXT)");
+  // Libraries from before paste profiles gain the column here, empty for every listed
+  // application (chosen from its window); where it exists this fails and changes nothing.
+  sql_.Exec("ALTER TABLE applist ADD COLUMN profile TEXT");
   // Loading and counting a category reads only its rows; older files gain the index here.
   sql_.Exec("CREATE INDEX IF NOT EXISTS huashu_class ON huashu(class)");
 }
@@ -217,11 +221,11 @@ bool PhraseStore::LoadPhrasesLocked(int classId, std::string* error) {
 bool PhraseStore::LoadTargetAppsLocked(std::string* error) {
   std::vector<TargetApp> rows;
   std::string failure;
-  const bool ok = ReadAll(sql_.Query("select * from applist"), rows, failure,
-                          [](const ResultCursor& c) -> TargetApp {
-                            return {c.IntColumn("id"), c.TextColumn("name"), c.TextColumn("path"),
-                                    c.TextColumn("cmd"), c.TextColumn("follow")};
-                          });
+  const bool ok = ReadAll(
+      sql_.Query("select * from applist"), rows, failure, [](const ResultCursor& c) -> TargetApp {
+        return {c.IntColumn("id"),   c.TextColumn("name"),   c.TextColumn("path"),
+                c.TextColumn("cmd"), c.TextColumn("follow"), c.TextColumn("profile")};
+      });
   {
     std::lock_guard lock(cacheMutex_);
     cache_.targetApps = std::move(rows);
@@ -318,23 +322,26 @@ int PhraseStore::AddTargetApp(std::string_view name, std::string_view path, std:
   return id;
 }
 
-bool PhraseStore::SetTargetAppCmd(int id, std::string_view cmd) {
+bool PhraseStore::SetTargetAppColumn(int id, std::string_view assignment, std::string_view value,
+                                     std::string_view failure) {
   std::lock_guard lock(dbMutex_);
-  if (!sql_.Update("applist", "cmd=?", "id=?", {cmd, std::int64_t{id}})) {
-    return WriteFailed(kCmdNotSaved);
+  if (!sql_.Update("applist", assignment, "id=?", {value, std::int64_t{id}})) {
+    return WriteFailed(failure);
   }
   LoadTargetAppsLocked();
   return true;
 }
 
+bool PhraseStore::SetTargetAppCmd(int id, std::string_view cmd) {
+  return SetTargetAppColumn(id, "cmd=?", cmd, kCmdNotSaved);
+}
+
 bool PhraseStore::SetTargetAppFollow(int id, bool follow) {
-  std::lock_guard lock(dbMutex_);
-  if (!sql_.Update("applist", "follow=?", "id=?",
-                   {std::string_view(follow ? "true" : "false"), std::int64_t{id}})) {
-    return WriteFailed(kFollowNotChanged);
-  }
-  LoadTargetAppsLocked();
-  return true;
+  return SetTargetAppColumn(id, "follow=?", follow ? "true" : "false", kFollowNotChanged);
+}
+
+bool PhraseStore::SetTargetAppProfile(int id, std::string_view profile) {
+  return SetTargetAppColumn(id, "profile=?", profile, kProfileNotSaved);
 }
 
 bool PhraseStore::DeleteTargetApp(int id) {

@@ -97,6 +97,7 @@ class PhraseStore {
   int AddTargetApp(std::string_view name, std::string_view path, std::string_view cmd);
   bool SetTargetAppCmd(int id, std::string_view cmd);
   bool SetTargetAppFollow(int id, bool follow);
+  bool SetTargetAppProfile(int id, std::string_view profile);
   bool DeleteTargetApp(int id);
 
   // Empties `class` and `huashu` (not `applist`) and compacts the file.
@@ -140,6 +141,10 @@ class PhraseStore {
   bool ReadFailed(const std::string& failure, std::string* error);
   // Tells the agent `what` was not stored, and the last statement's reason; always false.
   bool WriteFailed(std::string_view what);
+  // One column of an `applist` row (`assignment` is "column=?"), then the applications
+  // reloaded; `failure` names what was not stored.
+  bool SetTargetAppColumn(int id, std::string_view assignment, std::string_view value,
+                          std::string_view failure);
   void CreateTables();
   void Seed(bool inTransaction);
   bool TableIsEmpty(std::string_view table);

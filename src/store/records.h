@@ -30,6 +30,9 @@ struct TargetApp {
   std::string path;
   std::string cmd;
   std::string follow;
+  // How phrases are pasted into it, chosen by the agent ("browser", "gtk-chat", "mail",
+  // "plain"); empty: chosen from its window.
+  std::string profile;
 
   bool operator==(const TargetApp&) const = default;
 };

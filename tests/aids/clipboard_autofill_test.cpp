@@ -35,6 +35,7 @@ class ClipboardAutofillTest : public ::testing::Test {
   // What WeChat puts on the clipboard for a copy: its payload beside plain text.
   void CopyInWeChat(const std::string& markup, const std::string& plain) {
     clipboard_.Set({.text = plain,
+                    .html = {},
                     .files = {},
                     .formats = {{"WeChat_RichEdit_Format", BuildChatXml("wx", markup)}}});
   }
@@ -83,13 +84,13 @@ TEST_F(ClipboardAutofillTest, EveryCopyReplacesTheTextWhileAttachmentsAccumulate
 
   // A copy without any text empties the box.
   windows_.SetCursorPos(kOverOther);
-  clipboard_.Set({.text = std::nullopt, .files = {"/x"}, .formats = {}});
+  clipboard_.Set({.text = std::nullopt, .html = {}, .files = {"/x"}, .formats = {}});
   EXPECT_EQ(box_, "");
 }
 
 TEST_F(ClipboardAutofillTest, SwitchingOnFillsAtOnceAndSwitchingOffStopsListening) {
   windows_.SetCursorPos(kOverOther);
-  clipboard_.Set({.text = "已经复制的", .files = {}, .formats = {}});
+  clipboard_.Set({.text = "已经复制的", .html = {}, .files = {}, .formats = {}});
   auto autofill = OpenEditor();
   EXPECT_EQ(autofill->HintKind(), "成功");
   EXPECT_TRUE(autofill->HintText().starts_with("开启后将会自动把已复制的内容填写到下面"));
@@ -101,7 +102,7 @@ TEST_F(ClipboardAutofillTest, SwitchingOnFillsAtOnceAndSwitchingOffStopsListenin
 
   autofill->SwitchOff();
   EXPECT_FALSE(flag_.on);
-  clipboard_.Set({.text = "之后复制的", .files = {}, .formats = {}});
+  clipboard_.Set({.text = "之后复制的", .html = {}, .files = {}, .formats = {}});
   EXPECT_EQ(box_, "已经复制的");
 }
 
@@ -113,14 +114,14 @@ TEST_F(ClipboardAutofillTest, TheFlagOutlivesTheEditorButNotItsListening) {
   first.reset();  // the editor closes
   EXPECT_TRUE(flag_.on);
   box_.reset();
-  clipboard_.Set({.text = "编辑器关着", .files = {}, .formats = {}});
+  clipboard_.Set({.text = "编辑器关着", .html = {}, .files = {}, .formats = {}});
   EXPECT_FALSE(box_.has_value());
 
   // A phrase opened for a change keeps its text until the next copy.
   auto second = OpenEditor();
   EXPECT_TRUE(second->Resume(false));
   EXPECT_FALSE(box_.has_value());
-  clipboard_.Set({.text = "再次复制", .files = {}, .formats = {}});
+  clipboard_.Set({.text = "再次复制", .html = {}, .files = {}, .formats = {}});
   EXPECT_EQ(box_, "再次复制");
   second.reset();
 

@@ -10,7 +10,7 @@ namespace velquo::soak {
 namespace {
 
 bool SameContent(const ClipboardContent& a, const ClipboardContent& b) {
-  return a.text == b.text && a.files == b.files && a.formats == b.formats;
+  return a.text == b.text && a.html == b.html && a.files == b.files && a.formats == b.formats;
 }
 
 std::string Describe(const ClipboardContent& content) {
@@ -25,15 +25,19 @@ std::string Describe(const ClipboardContent& content) {
 std::string Problems(const std::vector<KeyPress>& presses, const Expected& want) {
   std::ostringstream problems;
   std::vector<int> keys;
+  std::size_t pastes = 0;
   for (const KeyPress& press : presses) {
     keys.push_back(press.vk);
     if (press.focused != want.target) {
       problems << "\n  key " << press.vk << " went to window " << press.focused << ", not "
                << want.target;
     }
-    if (press.pasted && !(want.paste && SameContent(*press.pasted, *want.paste))) {
+    if (!press.pasted) continue;
+    const ClipboardContent* wanted = pastes < want.pastes.size() ? &want.pastes[pastes] : nullptr;
+    ++pastes;
+    if (!(wanted && SameContent(*press.pasted, *wanted))) {
       problems << "\n  pasted " << Describe(*press.pasted) << "\n  instead of "
-               << (want.paste ? Describe(*want.paste) : "nothing");
+               << (wanted ? Describe(*wanted) : "nothing");
     }
   }
   if (keys != want.keys) {

@@ -34,9 +34,9 @@ struct KeyPress {
 // What one gesture must do on the desktop.
 struct Expected {
   std::string what;
-  WindowId target = 0;                    // every key of the gesture goes there
-  std::vector<int> keys;                  // key downs, in order
-  std::optional<ClipboardContent> paste;  // the clipboard at Ctrl+V
+  WindowId target = 0;                   // every key of the gesture goes there
+  std::vector<int> keys;                 // key downs, in order
+  std::vector<ClipboardContent> pastes;  // the clipboard at each Ctrl+V, in order
 };
 
 // Every key press against what its gesture had to do (`expected`[0] is gesture 1); reports

@@ -64,6 +64,8 @@ struct Figures {
 class SoakTest : public FakeDeskTest {
  protected:
   void SetUp() override {
+    // The desk fetches each paste at its Ctrl+V, once.
+    paste_.quietAfterFetch = std::chrono::milliseconds(0);
     FakeDeskTest::SetUp();
     store_.KeepSearchCopy();
     AddApp({"WeChat", "WeChatMainWndForPC", 100, {0, 0, 700, 500}, "回车键", {vk::kReturn}});
@@ -153,18 +155,30 @@ class SoakTest : public FakeDeskTest {
     return gesture;
   }
 
-  // The keys a paste into `app` presses: Ctrl+V, then its post-action (an application not in
-  // the list has none: it gets the offer to add it instead).
-  std::vector<int> PasteKeys(const App& app) {
-    std::vector<int> keys = {vk::kControl, vk::kV};
-    keys.insert(keys.end(), app.postKeys.begin(), app.postKeys.end());
+  // The steps of a paste of `phrase` into `app`, by the profile its window gets.
+  static PastePlan Plan(const PhraseToDeliver& phrase, const App& app) {
+    return PlanPaste(ChooseProfile(app.className, app.fileName), app.className, phrase.text,
+                     "\r\n" + phrase.fileColumn);
+  }
+
+  // The keys a paste into `app` presses: Ctrl+V for each step, the key after it, and the
+  // post-action after the step that carries it (an application not in the list has none: it
+  // gets the offer to add it instead).
+  std::vector<int> PasteKeys(const PhraseToDeliver& phrase, const App& app) {
+    std::vector<int> keys;
+    for (const PasteStep& step : Plan(phrase, app).steps) {
+      keys.insert(keys.end(), {vk::kControl, vk::kV});
+      if (!step.keyAfter.empty()) keys.push_back(KeyCodeOf(step.keyAfter));
+      if (step.postAction) keys.insert(keys.end(), app.postKeys.begin(), app.postKeys.end());
+    }
     return keys;
   }
 
-  // What the clipboard must hold when `app` gets Ctrl+V for `phrase`.
-  ClipboardContent Payload(const PhraseToDeliver& phrase, const App& app) {
-    reference_.PrepareClipboard(phrase.text, "\r\n" + phrase.fileColumn, app.className);
-    return scratch_.Content();
+  // What the clipboard must hold at each Ctrl+V when `app` gets `phrase`.
+  std::vector<ClipboardContent> Payload(const PhraseToDeliver& phrase, const App& app) {
+    std::vector<ClipboardContent> offers;
+    for (const PasteStep& step : Plan(phrase, app).steps) offers.push_back(step.offer);
+    return offers;
   }
 
   std::string Name(const std::string& gesture, const PhraseToDeliver& phrase, const App* app) {
@@ -179,7 +193,8 @@ class SoakTest : public FakeDeskTest {
     const auto [card, phrase] = library_.PickCard(rng_);
     AgentTurn();
     ASSERT_TRUE(lastClickedHook_.Installed()) << "the last-clicked hook never came back";
-    Begin({Name("double-click", phrase, &app), app.top, PasteKeys(app), Payload(phrase, app)});
+    Begin({Name("double-click", phrase, &app), app.top, PasteKeys(phrase, app),
+           Payload(phrase, app)});
     Click(PointIn(windows_.FrameRect(app.input).value()));
     drag_.ListHovered(true);
     const Point onCard{kListOrigin.x + 200, kListOrigin.y + 40};
@@ -198,11 +213,11 @@ class SoakTest : public FakeDeskTest {
     const App* app = ontoOurs ? nullptr : &apps_[Random(apps_.size())];
     const auto [card, phrase] = library_.PickCard(rng_);
     AgentTurn();
-    soak::Expected expected{Name("drag", phrase, app), 0, {}, std::nullopt};
+    soak::Expected expected{Name("drag", phrase, app), 0, {}, {}};
     if (app) {
       expected.target = app->top;
-      expected.keys = PasteKeys(*app);
-      expected.paste = Payload(phrase, *app);
+      expected.keys = PasteKeys(phrase, *app);
+      expected.pastes = Payload(phrase, *app);
     }
     Begin(std::move(expected));
     DragTo(phrase, app ? PointIn(windows_.FrameRect(app->input).value())
@@ -227,7 +242,7 @@ class SoakTest : public FakeDeskTest {
     DragTo(phrase, PointIn(windows_.FrameRect(app.transcript).value()));
     watchdog_.Step(expected_.back().what + ": its Ctrl+V");
     input_.WaitForPaste(missed);
-    Begin({Name("drag after a missed drop", phrase, &app), app.top, PasteKeys(app),
+    Begin({Name("drag after a missed drop", phrase, &app), app.top, PasteKeys(phrase, app),
            Payload(phrase, app)});
     DragTo(phrase, PointIn(windows_.FrameRect(app.input).value()), [this] {
       AwaitLane(expected_.back().what + ": the missed drop's paste");
@@ -317,7 +332,7 @@ class SoakTest : public FakeDeskTest {
                "\" in " + app.fileName,
            app.top,
            {vk::kControl, vk::kC},
-           std::nullopt});
+           {}});
     Mouse(Kind::LeftDown, from);
     Mouse(Kind::LeftUp, to);
     // The library may change while the copy and the search run, never the phrase looked for.
@@ -398,7 +413,8 @@ class SoakTest : public FakeDeskTest {
     if (!Select(app, kind) || !click) return;
     const MatchEntry& entry = shownResults_->matches[Random(shownResults_->Count())];
     const PhraseToDeliver phrase{entry.content, entry.file};
-    Begin({Name("match click", phrase, &app), app.top, PasteKeys(app), Payload(phrase, app)});
+    Begin(
+        {Name("match click", phrase, &app), app.top, PasteKeys(phrase, app), Payload(phrase, app)});
     Click(PointIn(kMatchRect));
     paste_.DeliverFromMatches(phrase);
     ++figures_.matchClicks;
@@ -422,13 +438,6 @@ class SoakTest : public FakeDeskTest {
   int round_ = 0;
   int shown_ = 0;
   std::shared_ptr<const MatchResultSet> shownResults_;
-
-  // The expected clipboard contents come from a delivery of their own, on a clipboard of
-  // their own.
-  FakeClipboard scratch_;
-  SerialWorker scratchLane_;
-  PasteDelivery reference_{{scratch_, windows_, input_, shell_, ui_, targets_, switches_,
-                            scratchLane_, [](std::chrono::milliseconds) {}}};
 
   SerialWorker lane_;  // after everything its tasks use, so it stops first
   // The fixed pauses for other programs end at once: the fake desktop never needs them.

@@ -67,7 +67,7 @@ TEST(ChatXml, PayloadBytes) {
 
 TEST(ToChatFormat, PutsEmptyTextAndTheNamedFormatAsOneContent) {
   FakeClipboard clipboard;
-  clipboard.Set({.text = "old", .files = {"/old.doc"}, .formats = {}});
+  clipboard.Set({.text = "old", .html = {}, .files = {"/old.doc"}, .formats = {}});
 
   ASSERT_TRUE(ToChatFormat(clipboard, "wx", "你好[微笑]"));
   ClipboardContent wx = clipboard.Content();
@@ -92,7 +92,8 @@ TEST(ToChatFormat, PutsEmptyTextAndTheNamedFormatAsOneContent) {
 
 TEST(FilesToClipboard, OffersTheAttachmentsAsAFileList) {
   FakeClipboard clipboard;
-  clipboard.Set({.text = "old", .files = {}, .formats = {{"WeChat_RichEdit_Format", "x"}}});
+  clipboard.Set(
+      {.text = "old", .html = {}, .files = {}, .formats = {{"WeChat_RichEdit_Format", "x"}}});
   ASSERT_TRUE(FilesToClipboard(clipboard, "[file=/a/报价.xlsx]\r\n[img=/b/旧.png]\r\n"));
   ClipboardContent content = clipboard.Content();
   EXPECT_EQ(content.files, (std::vector<std::string>{"/a/报价.xlsx", "/b/旧.png"}));
@@ -126,15 +127,17 @@ TEST(FromWeChatClipboard, PrefersThePayloadAndFallsBackToText) {
   FakeClipboard clipboard;
   EXPECT_EQ(FromWeChatClipboard(clipboard), "");
 
-  clipboard.Set({.text = "纯文本", .files = {}, .formats = {}});
+  clipboard.Set({.text = "纯文本", .html = {}, .files = {}, .formats = {}});
   EXPECT_EQ(FromWeChatClipboard(clipboard), "纯文本");
 
   clipboard.Set({.text = "纯文本",
+                 .html = {},
                  .files = {},
                  .formats = {{"WeChat_RichEdit_Format", Wx(Text("富") + WxFace("[微笑]"))}}});
   EXPECT_EQ(FromWeChatClipboard(clipboard), "富[微笑]");
 
-  clipboard.Set({.text = "纯文本", .files = {}, .formats = {{"WeChat_RichEdit_Format", Wx("")}}});
+  clipboard.Set(
+      {.text = "纯文本", .html = {}, .files = {}, .formats = {{"WeChat_RichEdit_Format", Wx("")}}});
   EXPECT_EQ(FromWeChatClipboard(clipboard), "纯文本");
 }
 

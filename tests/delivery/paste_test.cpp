@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "common/serial_worker.h"
@@ -26,9 +27,9 @@ class TestClipboard : public FakeClipboard {
     if (refuseChatFormats && !content.formats.empty()) return false;
     return FakeClipboard::Set(content);
   }
-  bool WaitUntilFetched(std::chrono::milliseconds timeout) override {
+  bool WaitForFetch(std::uint64_t since, std::chrono::milliseconds timeout) override {
     if (whileWaitingForFetch) whileWaitingForFetch();
-    return FakeClipboard::WaitUntilFetched(timeout);
+    return FakeClipboard::WaitForFetch(since, timeout);
   }
   std::atomic<bool> refuseChatFormats{false};
   std::function<void()> whileWaitingForFetch;  // set before a delivery starts
@@ -134,11 +135,28 @@ TEST_F(PasteTest, TheClipboardGetsTheBestFormTheTargetUnderstands) {
       {"text and files to a browser", "你好", pdf, "Navigator", false, "你好", {}, "", ""},
       {"failing chat conversion", "你好", pdf, "WeChatMainWndForPC", true, "你好", {}, "", ""},
   };
+  processes_.SetImagePath(500, "/usr/bin/firefox");
+  const std::map<std::string_view, WindowId> windows = {
+      {"WeChatMainWndForPC", wechat_},
+      {"TXGuiFoundation", qq_},
+      {"Gedit", editor_},
+      {"Navigator", windows_.Add({.className = "Navigator", .pid = 500, .rect = {0, 0, 9, 9}})}};
+  clipboard_.whileWaitingForFetch = [&] {
+    if (clipboard_.FetchCount() == 0) clipboard_.MarkFetched();
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clipboard_.refuseChatFormats = c.chatFormatFails;
-    EXPECT_TRUE(delivery_.PrepareClipboard(c.text, c.files, c.targetClass));
-    ClipboardContent got = clipboard_.Content();
+    std::optional<ClipboardContent> pasted;  // the first content the delivery set
+    const int watch = clipboard_.WatchChanges([&] {
+      if (!pasted) pasted = clipboard_.Content();
+    });
+    ASSERT_TRUE(targets_.RecordLastClicked(windows.at(c.targetClass)));
+    delivery_.DeliverFromList({c.text, c.files.substr(2)});
+    Finish();
+    clipboard_.UnwatchChanges(watch);
+    ASSERT_TRUE(pasted);
+    const ClipboardContent got = *pasted;
     EXPECT_EQ(got.text, c.wantText);
     EXPECT_EQ(got.files, c.wantFiles);
     if (c.wantFormat.empty()) {
@@ -357,6 +375,95 @@ TEST_F(PasteTest, ASecondDeliveryWaitsForTheFirstInsteadOfInterleavingItsKeys) {
                   {InputEvent::Move({300, 500}), InputEvent::Press(), InputEvent::Release()},
                   kCtrlV,
                   kEnter}));
+}
+
+// What had happened when the target fetched each offer (once, when delivery first waited).
+struct FetchLog {
+  std::vector<std::size_t> keys;    // input events sent
+  std::vector<std::size_t> offers;  // clipboard changes seen
+};
+
+TEST_F(PasteTest, AGtkChatClientGetsTheTextThenEachFileSentWithEnterEachAfterItsFetch) {
+  processes_.SetImagePath(400, "/usr/bin/python3.11");
+  const WindowId gajim =
+      windows_.Add({.className = "Gajim", .pid = 400, .rect = {800, 600, 1200, 1000}});
+  store_.AddTargetApp("Gajim", "/usr/bin/python3.11", "回车键");
+  ASSERT_TRUE(targets_.RecordLastClicked(gajim));
+  std::vector<ClipboardContent> offers;
+  clipboard_.WatchChanges([&] { offers.push_back(clipboard_.Content()); });
+  FetchLog fetched;
+  clipboard_.whileWaitingForFetch = [&] {
+    if (clipboard_.FetchCount() > 0) return;
+    fetched.keys.push_back(input_.Events().size());
+    fetched.offers.push_back(offers.size());
+    clipboard_.MarkFetched();
+  };
+
+  delivery_.DeliverFromList({"好[微笑]", "[file=/tmp/a.png]\r\n[file=/tmp/b.pdf]\r\n"});
+  Finish();
+
+  // Text, its post-action; each file, Enter to send it: every key and every next offer only
+  // once the offer before was fetched.
+  EXPECT_EQ(input_.Events(), Join({kCtrlV, kEnter, kCtrlV, kEnter, kCtrlV, kEnter}));
+  EXPECT_EQ(fetched.keys, (std::vector<std::size_t>{4, 10, 16}));
+  EXPECT_EQ(fetched.offers, (std::vector<std::size_t>{1, 2, 3}));
+  ASSERT_EQ(offers.size(), 3u);
+  EXPECT_EQ(offers[0].text, "好🙂");
+  EXPECT_EQ(offers[1].files, std::vector<std::string>{"/tmp/a.png"});
+  EXPECT_EQ(offers[2].files, std::vector<std::string>{"/tmp/b.pdf"});
+}
+
+TEST_F(PasteTest, TheKeyWaitsUntilTheTargetStopsAskingForOurFormats) {
+  store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "回车键");
+  ASSERT_TRUE(targets_.RecordLastClicked(wechat_));
+  // The target asks for a second format after its first; the Enter may only follow that.
+  int waits = 0;
+  std::vector<InputEvent> beforeSecond;
+  clipboard_.whileWaitingForFetch = [&] {
+    if (++waits <= 2) {
+      if (waits == 2) beforeSecond = input_.Events();
+      clipboard_.MarkFetched();
+    }
+  };
+  delivery_.DeliverFromList({"你好", ""});
+  Finish();
+  EXPECT_EQ(beforeSecond, kCtrlV);
+  EXPECT_EQ(input_.Events(), Join({kCtrlV, kEnter}));
+  EXPECT_EQ(waits, 3);  // the third wait found the target quiet
+}
+
+TEST_F(PasteTest, TheClipboardGetsBackWhatItHeldUnlessTheAgentCopiedMeanwhile) {
+  store_.AddTargetApp("gedit", "/usr/bin/gedit", "回车键");
+  ASSERT_TRUE(targets_.RecordLastClicked(editor_));
+  ClipboardContent before;
+  before.text = "the agent's";
+  before.formats = {{"image/png", "PNG"}, {"text/html", "<b>x</b>"}};
+  ASSERT_TRUE(clipboard_.Set(before));
+  std::vector<std::size_t> keysAtChange;
+  clipboard_.WatchChanges([&] { keysAtChange.push_back(input_.Events().size()); });
+  clipboard_.whileWaitingForFetch = [&] {
+    if (clipboard_.FetchCount() == 0) clipboard_.MarkFetched();
+  };
+
+  delivery_.DeliverFromList({"你好", ""});
+  Finish();
+  // Given back after the paste and its post-action, every format of it.
+  EXPECT_EQ(input_.Events(), Join({kCtrlV, kEnter}));
+  EXPECT_EQ(keysAtChange, (std::vector<std::size_t>{0, 6}));
+  EXPECT_EQ(clipboard_.Content().text, before.text);
+  EXPECT_EQ(clipboard_.Content().formats, before.formats);
+
+  // The agent copies something while the target fetches: that stays.
+  ClipboardContent copied;
+  copied.text = "copied meanwhile";
+  clipboard_.whileWaitingForFetch = [&] {
+    if (clipboard_.FetchCount() > 0) return;
+    clipboard_.Set(copied);
+    clipboard_.MarkFetched();
+  };
+  delivery_.DeliverFromList({"你好", ""});
+  Finish();
+  EXPECT_EQ(clipboard_.Content().text, "copied meanwhile");
 }
 
 TEST_F(PasteTest, NothingIsPastedWhenTheClipboardOrTheTargetIsNotThere) {

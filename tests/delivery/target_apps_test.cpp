@@ -119,6 +119,41 @@ TEST_F(TargetAppsTest, ImagePathsAreTrimmedAndUnreadableOnesEmpty) {
   EXPECT_EQ(targets_.Describe(unknown).fileName, "");
 }
 
+TEST(TargetAppsKindTest, InterpretersAndSharedRuntimesAreListedByTheirWindowClass) {
+  struct Case {
+    std::string_view fileName;
+    std::string_view className;
+    std::string_view name;
+  } cases[] = {
+      {"python3.11", "Gajim", "Gajim"},
+      {"python3", "Meld", "Meld"},
+      {"java", "jetbrains-idea", "jetbrains-idea"},
+      {"node", "Slack", "Slack"},
+      {"electron25", "discord", "discord"},
+      // Native programs keep their file name, so existing lists stay valid.
+      {"chromium", "Chromium", "chromium"},
+      {"mousepad", "Mousepad", "mousepad"},
+      {"WeChat.exe", "WeChatMainWndForPC", "WeChat.exe"},
+      {"javascript-editor", "Jse", "javascript-editor"},
+      {"nodepad", "Nodepad", "nodepad"},
+      // Without a class there is nothing better than the interpreter's name.
+      {"python3.11", "", "python3.11"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AppNameOf(c.fileName, c.className), c.name) << c.fileName << " / " << c.className;
+  }
+}
+
+TEST_F(TargetAppsTest, AProgramRunByPythonIsRegisteredUnderItsWindowClass) {
+  processes_.SetImagePath(500, "/usr/bin/python3.11");
+  const TargetRecord gajim = targets_.Describe(windows_.Add({.className = "Gajim", .pid = 500}));
+  EXPECT_EQ(gajim.fileName, "Gajim");
+  EXPECT_EQ(gajim.path, "/usr/bin/python3.11");
+  targets_.AddApp(gajim.fileName, gajim.path);
+  EXPECT_EQ(targets_.CountKnown("Gajim"), 1);
+  EXPECT_EQ(targets_.CountKnown("python3.11"), 0);
+}
+
 TEST_F(TargetAppsTest, ClassNamesAreCutToTheirLongestLength) {
   WindowId odd = windows_.Add({.className = std::string(300, 'x')});
   EXPECT_EQ(targets_.ClassOf(odd), std::string(259, 'x'));

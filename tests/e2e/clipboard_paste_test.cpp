@@ -74,10 +74,10 @@ TEST_F(ClipboardPasteTest, AWeChatPayloadSetFromAWorkerArrivesByteForByte) {
 
   bool fetched = OnWorker([&] {
     bool set = clipboard_.Set(
-        {.text = text, .files = {}, .formats = {{"WeChat_RichEdit_Format", payload}}});
+        {.text = text, .html = {}, .files = {}, .formats = {{"WeChat_RichEdit_Format", payload}}});
     EXPECT_TRUE(set);
     PressCtrlV();
-    return clipboard_.WaitUntilFetched(10s);
+    return clipboard_.WaitForFetch(0, 10s);
   });
   EXPECT_TRUE(fetched);
 
@@ -99,8 +99,8 @@ TEST_F(ClipboardPasteTest, AWeChatPayloadSetFromAWorkerArrivesByteForByte) {
 
 TEST_F(ClipboardPasteTest, FilesAreOfferedAsAUriList) {
   auto chat = Focused("Editor");
-  ASSERT_TRUE(
-      clipboard_.Set({.text = {}, .files = {"/tmp/报价 单.xlsx", "/tmp/b.png"}, .formats = {}}));
+  ASSERT_TRUE(clipboard_.Set(
+      {.text = {}, .html = {}, .files = {"/tmp/报价 单.xlsx", "/tmp/b.png"}, .formats = {}}));
   PressCtrlV();
   std::map<std::string, std::string> formats = PastedFormats(WaitForPaste(*chat));
   EXPECT_EQ(formats["text/uri-list"],
@@ -111,19 +111,19 @@ TEST_F(ClipboardPasteTest, FilesAreOfferedAsAUriList) {
 
 TEST_F(ClipboardPasteTest, OurOwnReadsAreNoFetch) {
   ASSERT_TRUE(clipboard_.Set(
-      {.text = "mine", .files = {}, .formats = {{"QQ_Unicode_RichEdit_Format", "x"}}}));
+      {.text = "mine", .html = {}, .files = {}, .formats = {{"QQ_Unicode_RichEdit_Format", "x"}}}));
   EXPECT_EQ(clipboard_.Text(), "mine");
   EXPECT_EQ(clipboard_.Format("QQ_Unicode_RichEdit_Format"), "x");
   EXPECT_TRUE(clipboard_.HasFormat("QQ_Unicode_RichEdit_Format"));
   EXPECT_FALSE(clipboard_.HasFormat("WeChat_RichEdit_Format"));
   EXPECT_EQ(OnWorker([&] { return clipboard_.Text(); }), "mine");
-  EXPECT_FALSE(OnWorker([&] { return clipboard_.WaitUntilFetched(300ms); }));
+  EXPECT_FALSE(OnWorker([&] { return clipboard_.WaitForFetch(0, 300ms); }));
 }
 
 TEST_F(ClipboardPasteTest, AnotherApplicationsCopyIsSeenAndRead) {
   int notified = 0;
   int watch = clipboard_.WatchChanges([&] { ++notified; });
-  ASSERT_TRUE(clipboard_.Set({.text = "before", .files = {}, .formats = {}}));
+  ASSERT_TRUE(clipboard_.Set({.text = "before", .html = {}, .files = {}, .formats = {}}));
   // Our own change is announced too; let every notice of it arrive before looking further.
   EXPECT_TRUE(WaitUntil([&] { return notified >= 1; }, 10s, Pump));
   WaitUntil([] { return false; }, 300ms, Pump);
@@ -145,7 +145,7 @@ TEST_F(ClipboardPasteTest, AnotherApplicationsCopyIsSeenAndRead) {
 
   clipboard_.UnwatchChanges(watch);
   int notifiedAfter = notified;
-  ASSERT_TRUE(clipboard_.Set({.text = "after", .files = {}, .formats = {}}));
+  ASSERT_TRUE(clipboard_.Set({.text = "after", .html = {}, .files = {}, .formats = {}}));
   Pump();
   EXPECT_EQ(notified, notifiedAfter);
 }

@@ -4,6 +4,13 @@
 //   ready <window id> <pid> <dialog window id or 0>
 //   paste <format>=<hex bytes> ...   (every format the clipboard offered at a paste)
 //   key <press|release> <X keycode> <keysym hex> <text hex>
+// With --gtk-paste it pastes the way GTK chat clients do, and sends with Enter:
+//   ask <target> <hex bytes | refused>  (each clipboard target it asked for, in order)
+//   send <hex text>                     (the input box's text when Enter was pressed)
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
 #include <QCommandLineParser>
@@ -17,6 +24,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
+#include <deque>
 
 namespace {
 
@@ -27,8 +36,101 @@ void Log(const QByteArray& line) {
   g_log->flush();
 }
 
+xcb_atom_t Atom(xcb_connection_t* c, const QByteArray& name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
+  xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+  std::free(reply);
+  return atom;
+}
+
+// Reads the clipboard on the application's own X connection, one target at a time, asking
+// blind for files and pictures first, as GTK chat clients do; the text goes into the box.
+// Each answer is handled in the order the X server sent it, among the key events.
+class GtkLikePaste : public QAbstractNativeEventFilter {
+ public:
+  explicit GtkLikePaste(QTextEdit* box) : box_(box) {}
+
+  void Start() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    c_ = x11->connection();
+    window_ = static_cast<xcb_window_t>(box_->window()->winId());
+    pending_ = {"text/uri-list", "image/png",
+                "image/jpeg",    "GTK_TEXT_BUFFER_CONTENTS",
+                "TARGETS",       "text/plain;charset=utf-8",
+                "UTF8_STRING"};
+    Ask();
+  }
+
+  bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY || pending_.empty()) return false;
+    auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+    if (notify->requestor != window_) return false;
+    const QByteArray target = pending_.front();
+    pending_.pop_front();
+    if (notify->property == XCB_NONE) {
+      Log("ask\t" + target + "\trefused");
+      Ask();
+      return true;
+    }
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c_, xcb_get_property(c_, 1, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
+        nullptr);
+    QByteArray bytes;
+    if (reply) {
+      bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                         xcb_get_property_value_length(reply));
+    }
+    std::free(reply);
+    Log("ask\t" + target + '\t' + bytes.toHex());
+    if (target.startsWith("text/plain") || target == "UTF8_STRING") {
+      box_->insertPlainText(QString::fromUtf8(bytes));
+      pending_.clear();
+    } else {
+      Ask();
+    }
+    return true;
+  }
+
+ private:
+  void Ask() {
+    if (pending_.empty()) return;
+    property_ = Atom(c_, "FAKE_CHAT_PASTE");
+    xcb_convert_selection(c_, window_, Atom(c_, "CLIPBOARD"), Atom(c_, pending_.front()), property_,
+                          XCB_CURRENT_TIME);
+    xcb_flush(c_);
+  }
+
+  QTextEdit* box_;
+  xcb_connection_t* c_ = nullptr;
+  xcb_window_t window_ = 0;
+  xcb_atom_t property_ = XCB_NONE;
+  std::deque<QByteArray> pending_;
+};
+
 class InputBox : public QTextEdit {
+ public:
+  // Pastes and sends like a GTK chat client (see GtkLikePaste).
+  void BehaveLikeGtk() {
+    gtk_ = std::make_unique<GtkLikePaste>(this);
+    qApp->installNativeEventFilter(gtk_.get());
+  }
+
  protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (gtk_ && event->matches(QKeySequence::Paste)) {
+      gtk_->Start();
+      return;
+    }
+    if (gtk_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+      Log("send\t" + toPlainText().toUtf8().toHex());
+      clear();
+      return;
+    }
+    QTextEdit::keyPressEvent(event);
+  }
+
   void insertFromMimeData(const QMimeData* source) override {
     QByteArray line = "paste";
     for (const QString& format : source->formats()) {
@@ -37,6 +139,9 @@ class InputBox : public QTextEdit {
     Log(line);
     QTextEdit::insertFromMimeData(source);
   }
+
+ private:
+  std::unique_ptr<GtkLikePaste> gtk_;
 };
 
 // Like a real chat window, a paste into the history goes to the input box: the agent selects
@@ -90,6 +195,7 @@ int main(int argc, char** argv) {
       {"dock", "Make the window a panel (dock)."},
       {"own-clipboard", "Put this text on the clipboard once shown.", "text"},
       {"own-wechat", "With --own-clipboard: offer this WeChat payload beside the text.", "xml"},
+      {"gtk-paste", "Paste like a GTK chat client (blind requests first); Enter sends."},
   });
   parser.process(app);
   // Qt names every window's WM_CLASS class after the application.
@@ -110,6 +216,7 @@ int main(int argc, char** argv) {
   auto* layout = new QVBoxLayout(&window);
   auto* input = new InputBox;
   input->setObjectName("input");
+  if (parser.isSet("gtk-paste")) input->BehaveLikeGtk();
   auto* transcript = new Transcript(input);
   transcript->setReadOnly(true);
   transcript->setPlainText(parser.value("transcript"));

@@ -32,7 +32,7 @@ bool VelquoDesk::MakeLibrary(const std::vector<PhraseRow>& phrases,
       "CREATE TABLE huashu (id INTEGER PRIMARY KEY, title TEXT,content TEXT,file TEXT,"
       "class INT);"
       "CREATE TABLE applist (id INTEGER PRIMARY KEY, name TEXT, path TEXT, cmd TEXT, "
-      "follow TEXT);"
+      "follow TEXT, profile TEXT);"
       "INSERT INTO class (title) VALUES ('常用');";
   int n = 0;
   for (const PhraseRow& p : phrases) {
@@ -40,8 +40,9 @@ bool VelquoDesk::MakeLibrary(const std::vector<PhraseRow>& phrases,
            "," + Quoted(p.content) + "," + Quoted(p.file) + ", 1);";
   }
   for (const AppRow& a : apps) {
-    sql += "INSERT INTO applist (name, path, cmd, follow) VALUES (" + Quoted(a.name) + "," +
-           Quoted(ChatClient::BinaryPath()) + "," + Quoted(a.cmd) + "," + Quoted(a.follow) + ");";
+    sql += "INSERT INTO applist (name, path, cmd, follow, profile) VALUES (" + Quoted(a.name) +
+           "," + Quoted(ChatClient::BinaryPath()) + "," + Quoted(a.cmd) + "," + Quoted(a.follow) +
+           "," + Quoted(a.profile) + ");";
   }
   return e2e::Run({"sqlite3", (dir_ / "data").string(), sql}) == 0;
 }

@@ -21,6 +21,7 @@ struct AppRow {
   std::string name;
   std::string cmd = "未设置";
   std::string follow = "";
+  std::string profile = "";  // paste profile: "browser", "gtk-chat", "mail", "plain"; "": by window
 };
 
 std::string Str(int v);

@@ -32,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   velquo::ReadWeChatXml(raw);
 
   velquo::FakeClipboard clipboard;
-  clipboard.Set(
-      {.text = "text", .files = {}, .formats = {{std::string(velquo::kWeChatFormat), raw}}});
+  clipboard.Set({.text = "text",
+                 .html = {},
+                 .files = {},
+                 .formats = {{std::string(velquo::kWeChatFormat), raw}}});
   if (velquo::FromWeChatClipboard(clipboard).empty()) std::abort();  // falls back to the text
 
   // Text runs and file tokens survive the trip through a WeChat document.

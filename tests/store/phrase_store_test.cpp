@@ -30,7 +30,7 @@ TEST_F(PhraseStoreTest, QuotesAndSqlTextInEveryStoredTextRoundTrip) {
     int appId = store().AddTargetApp(text, "/opt/" + text, text);
     store().SetTargetAppCmd(appId, "Ctrl键 + " + text);
     EXPECT_EQ(store().TargetApps().back(),
-              (TargetApp{appId, text, "/opt/" + text, "Ctrl键 + " + text, ""}));
+              (TargetApp{appId, text, "/opt/" + text, "Ctrl键 + " + text, "", ""}));
   }
   RawDb db(DataFile());
   EXPECT_EQ(db.Value("select count(*) from sqlite_master where type='table'"), "3");
@@ -91,8 +91,8 @@ TEST_F(PhraseStoreTest, TargetApps) {
   store().SetTargetAppFollow(wx, true);
   store().SetTargetAppFollow(qq, false);
   EXPECT_EQ(store().TargetApps(),
-            (std::vector<TargetApp>{{wx, "WeChat.exe", "/opt/wechat/WeChat.exe", "回车键", "true"},
-                                    {qq, "QQ.exe", "/opt/qq/QQ.exe", "未设置", "false"}}));
+            (std::vector<TargetApp>{{wx, "WeChat.exe", "/opt/wechat/WeChat.exe", "回车键", "true", ""},
+                                    {qq, "QQ.exe", "/opt/qq/QQ.exe", "未设置", "false", ""}}));
   store().DeleteTargetApp(wx);
   ASSERT_EQ(store().TargetApps().size(), 1u);
   EXPECT_EQ(store().TargetApps()[0].id, qq);

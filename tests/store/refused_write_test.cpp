@@ -35,6 +35,8 @@ const RefusedWrite kWrites[] = {
      [](PhraseStore& s, int app) { return s.SetTargetAppCmd(app, "Ctrl键 + 回车键"); }},
     {"SetTargetAppFollow", "保存失败，窗口吸附未更改：",
      [](PhraseStore& s, int app) { return s.SetTargetAppFollow(app, true); }},
+    {"SetTargetAppProfile", "保存失败，粘贴方式未保存：",
+     [](PhraseStore& s, int app) { return s.SetTargetAppProfile(app, "browser"); }},
     {"DeleteTargetApp", "保存失败，应用记录未删除：",
      [](PhraseStore& s, int app) { return s.DeleteTargetApp(app); }},
 };

@@ -383,6 +383,7 @@ class EditWindowTest : public QObject {
     windows_.Add({.className = "WeChatMainWndForPC", .rect = {0, 0, 300, 300}});
     windows_.SetCursorPos({10, 10});
     clipboard_.Set({.text = "纯文本",
+                    .html = {},
                     .files = {},
                     .formats = {{"WeChat_RichEdit_Format",
                                  BuildChatXml("wx", "你好[微笑]\r\n[file=/srv/c/图.png]")}}});
@@ -400,12 +401,12 @@ class EditWindowTest : public QObject {
     QVERIFY(editor->AutofillSwitch()->isChecked());
     QCOMPARE(editor->Content(), phrase.content);
     windows_.SetCursorPos({500, 500});
-    clipboard_.Set({.text = "又复制了", .files = {}, .formats = {}});
+    clipboard_.Set({.text = "又复制了", .html = {}, .files = {}, .formats = {}});
     QCOMPARE(editor->ContentBox()->toPlainText(), QStringLiteral("又复制了"));
 
     editor->AutofillSwitch()->click();
     QVERIFY(!autofill_.on);
-    clipboard_.Set({.text = "不再填写", .files = {}, .formats = {}});
+    clipboard_.Set({.text = "不再填写", .html = {}, .files = {}, .formats = {}});
     QCOMPARE(editor->ContentBox()->toPlainText(), QStringLiteral("又复制了"));
   }
 

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -237,6 +238,29 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(list->ElementText(0, Lists::kCmd), QStringLiteral("未设置"));
     QCOMPARE(StoredCmd(1), std::string("Ctrl键 + 回车键"));
     QVERIFY(shell_->Toasts().empty());
+  }
+
+  void thePasteProfileOfAnApplicationIsChosenFromAMenuAndStored() {
+    Open();
+    Window().ShowPage(SetingWindow::kApplicationsPage);
+    CardList* list = Window().ApplicationList();
+    QCOMPARE(list->ElementText(0, Lists::kProfile), QStringLiteral("自动"));
+    // A press on the profile column opens the menu of profiles.
+    test::Click(list->viewport(), list->ItemRect(0).topLeft() + QPoint(290, 15));
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    QStringList captions;
+    QAction* mail = nullptr;
+    for (QAction* action : menu->actions()) {
+      captions << action->text();
+      if (action->text() == QStringLiteral("邮件")) mail = action;
+    }
+    QCOMPARE(captions, (QStringList{"自动", "浏览器", "GTK聊天", "邮件", "纯文本"}));
+    mail->trigger();
+    menu->close();
+    QCOMPARE(store_->TargetApps().at(0).profile, std::string("mail"));
+    QCOMPARE(list->ElementText(0, Lists::kProfile), QStringLiteral("邮件"));
+    QCOMPARE(store_->TargetApps().at(1).profile, std::string());
   }
 
   void keysWithTheListDisarmedOnlyRemindTheAgent() {

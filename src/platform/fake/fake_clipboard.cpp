@@ -9,7 +9,7 @@ bool FakeClipboard::Set(const ClipboardContent& content) {
     if (failSets_) return false;
     content_ = content;
     ++changeCount_;
-    fetched_ = false;
+    fetches_ = 0;
     for (const auto& [id, watcher] : watchers_) watchers.push_back(watcher);
   }
   changed_.notify_all();
@@ -55,9 +55,18 @@ bool FakeClipboard::WaitForChange(std::uint64_t since, std::chrono::milliseconds
   return changed_.wait_for(lock, timeout, [&] { return changeCount_ != since; });
 }
 
-bool FakeClipboard::WaitUntilFetched(std::chrono::milliseconds timeout) {
+ClipboardContent FakeClipboard::Snapshot() {
+  return Content();
+}
+
+std::uint64_t FakeClipboard::FetchCount() {
+  std::lock_guard lock(mutex_);
+  return fetches_;
+}
+
+bool FakeClipboard::WaitForFetch(std::uint64_t since, std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, timeout, [&] { return fetched_; });
+  return changed_.wait_for(lock, timeout, [&] { return fetches_ > since; });
 }
 
 void FakeClipboard::FailSets(bool fail) {
@@ -68,7 +77,7 @@ void FakeClipboard::FailSets(bool fail) {
 void FakeClipboard::MarkFetched() {
   {
     std::lock_guard lock(mutex_);
-    fetched_ = true;
+    ++fetches_;
   }
   changed_.notify_all();
 }

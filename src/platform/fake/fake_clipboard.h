@@ -21,11 +21,13 @@ class FakeClipboard : public Clipboard {
   int WatchChanges(std::function<void()> callback) override;
   void UnwatchChanges(int id) override;
   bool WaitForChange(std::uint64_t since, std::chrono::milliseconds timeout) override;
-  bool WaitUntilFetched(std::chrono::milliseconds timeout) override;
+  ClipboardContent Snapshot() override;
+  std::uint64_t FetchCount() override;
+  bool WaitForFetch(std::uint64_t since, std::chrono::milliseconds timeout) override;
 
   // Scripting.
   void FailSets(bool fail);  // Set refuses (the clipboard cannot be taken)
-  void MarkFetched();        // another application fetched the content set last
+  void MarkFetched();        // another application fetched the content set last (once more)
 
   // What happened.
   ClipboardContent Content() const;
@@ -36,7 +38,7 @@ class FakeClipboard : public Clipboard {
   ClipboardContent content_;
   std::uint64_t changeCount_ = 0;
   bool failSets_ = false;
-  bool fetched_ = false;
+  std::uint64_t fetches_ = 0;
   std::map<int, std::function<void()>> watchers_;
   int nextWatcher_ = 1;
 };

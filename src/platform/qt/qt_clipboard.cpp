@@ -1,10 +1,16 @@
 #include "platform/qt/qt_clipboard.h"
 
+#include <qguiapplication_platform.h>
+
+#include <QAbstractNativeEventFilter>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QThread>
 #include <QUrl>
+
+#include "platform/x11/selection_refusal.h"
+#include "platform/x11/xcb_round_trip.h"
 
 namespace velquo {
 
@@ -12,14 +18,29 @@ struct QtClipboard::FetchState {
   std::mutex mutex;
   std::condition_variable fetched;
   std::uint64_t generation = 0;  // of the content set last
-  std::uint64_t fetchedGeneration = 0;
-  bool selfReading = false;  // our own reads are no fetch
+  std::uint64_t fetches = 0;     // of that content
+  bool selfReading = false;      // our own reads are no fetch
+  QStringList offered;           // the formats of that content
 
+  // Whether a request for X selection target `target` asks for a format we offer; Qt
+  // answers the plain-text targets from "text/plain".
+  bool Offers(std::string_view target) {
+    static const QStringList kTextTargets = {"UTF8_STRING", "STRING", "TEXT", "COMPOUND_TEXT"};
+    const QString name = QString::fromUtf8(target.data(), static_cast<qsizetype>(target.size()));
+    std::lock_guard lock(mutex);
+    if (kTextTargets.contains(name)) return offered.contains(QStringLiteral("text/plain"));
+    return offered.contains(name);
+  }
+
+  bool SelfReading() {
+    std::lock_guard lock(mutex);
+    return selfReading;
+  }
   void Note(std::uint64_t of) {
     {
       std::lock_guard lock(mutex);
-      if (selfReading || of <= fetchedGeneration) return;
-      fetchedGeneration = of;
+      if (of != generation) return;
+      ++fetches;
     }
     fetched.notify_all();
   }
@@ -27,8 +48,10 @@ struct QtClipboard::FetchState {
 
 namespace {
 
-// Qt asks the content for its data when another application requests a format; that is the
-// moment the paste has been taken.
+// Qt asks the content for its data while it answers another application's request for a
+// format we offer (a format we do not offer Qt refuses without asking). Its answer is written
+// to the X connection after that, so the fetch counts only once a round trip on Qt's own
+// connection has seen it reach the X server: a key sent after that cannot overtake it.
 class NotingMimeData : public QMimeData {
  public:
   NotingMimeData(std::shared_ptr<QtClipboard::FetchState> state, std::uint64_t generation)
@@ -36,13 +59,42 @@ class NotingMimeData : public QMimeData {
 
  protected:
   QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
-    state_->Note(generation_);
+    if (formats().contains(mimeType) && !state_->SelfReading()) {
+      // Queued: it runs once Qt has finished answering this request.
+      QMetaObject::invokeMethod(
+          qApp,
+          [state = state_, generation = generation_] {
+            auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+            if (x11 && x11->connection()) XcbRoundTrip(x11->connection());
+            state->Note(generation);
+          },
+          Qt::QueuedConnection);
+    }
     return QMimeData::retrieveData(mimeType, type);
   }
 
  private:
   std::shared_ptr<QtClipboard::FetchState> state_;
   std::uint64_t generation_;
+};
+
+// Qt answers a request for a target we never offered with empty data, which a client asking
+// blind (as GTK clients ask for pictures before text) may take for the paste: such requests
+// are refused before Qt sees them.
+class RefusingFilter : public QAbstractNativeEventFilter {
+ public:
+  RefusingFilter(std::shared_ptr<QtClipboard::FetchState> state, xcb_connection_t* connection)
+      : state_(std::move(state)), connection_(connection) {}
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    return RefuseUnofferedRequest(
+        connection_, message, [this](std::string_view target) { return state_->Offers(target); });
+  }
+
+ private:
+  std::shared_ptr<QtClipboard::FetchState> state_;
+  xcb_connection_t* connection_;
 };
 
 QByteArray Bytes(const std::string& s) {
@@ -52,11 +104,17 @@ QByteArray Bytes(const std::string& s) {
 }  // namespace
 
 QtClipboard::QtClipboard() : fetch_(std::make_shared<FetchState>()) {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 && x11->connection()) {
+    refusals_ = std::make_unique<RefusingFilter>(fetch_, x11->connection());
+    qApp->installNativeEventFilter(refusals_.get());
+  }
   connection_ = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &context_,
                                  [this] { Changed(); });
 }
 
 QtClipboard::~QtClipboard() {
+  if (refusals_) qApp->removeNativeEventFilter(refusals_.get());
   QObject::disconnect(connection_);
 }
 
@@ -79,12 +137,14 @@ bool QtClipboard::Set(const ClipboardContent& content) {
     {
       std::lock_guard lock(fetch_->mutex);
       generation = ++fetch_->generation;
+      fetch_->fetches = 0;
     }
     auto* data = new NotingMimeData(fetch_, generation);
     if (content.text) {
       data->setText(QString::fromStdString(*content.text));
       data->setData(QStringLiteral("text/plain;charset=utf-8"), Bytes(*content.text));
     }
+    if (content.html) data->setData(QStringLiteral("text/html"), Bytes(*content.html));
     if (!content.files.empty()) {
       QList<QUrl> urls;
       QByteArray copied = "copy";
@@ -98,40 +158,60 @@ bool QtClipboard::Set(const ClipboardContent& content) {
     for (const auto& [name, bytes] : content.formats) {
       data->setData(QString::fromStdString(name), Bytes(bytes));
     }
+    {
+      std::lock_guard lock(fetch_->mutex);
+      fetch_->offered = data->formats();
+    }
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setMimeData(data);
     return clipboard->ownsClipboard();
   });
 }
 
-std::optional<std::string> QtClipboard::Text() {
-  return RunOnUi([&]() -> std::optional<std::string> {
+template <typename F>
+auto QtClipboard::ReadOwn(F read) {
+  return RunOnUi([&] {
     {
       std::lock_guard lock(fetch_->mutex);
       fetch_->selfReading = true;
     }
-    std::optional<std::string> text;
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data && data->hasText()) text = data->text().toStdString();
+    auto result = read(QGuiApplication::clipboard()->mimeData());
     std::lock_guard lock(fetch_->mutex);
     fetch_->selfReading = false;
-    return text;
+    return result;
+  });
+}
+
+std::optional<std::string> QtClipboard::Text() {
+  return ReadOwn([](const QMimeData* data) -> std::optional<std::string> {
+    if (data && data->hasText()) return data->text().toStdString();
+    return std::nullopt;
   });
 }
 
 std::optional<std::string> QtClipboard::Format(const std::string& name) {
-  return RunOnUi([&]() -> std::optional<std::string> {
-    {
-      std::lock_guard lock(fetch_->mutex);
-      fetch_->selfReading = true;
+  const QString format = QString::fromStdString(name);
+  return ReadOwn([&](const QMimeData* data) -> std::optional<std::string> {
+    if (data && data->hasFormat(format)) return data->data(format).toStdString();
+    return std::nullopt;
+  });
+}
+
+ClipboardContent QtClipboard::Snapshot() {
+  return ReadOwn([](const QMimeData* data) {
+    ClipboardContent content;
+    if (!data) return content;
+    for (const QString& format : data->formats()) {
+      // Qt's own stand-ins for image targets and the selection protocol's own targets are no
+      // content of their own.
+      static const QStringList kNotContent = {"TARGETS",      "MULTIPLE", "TIMESTAMP",
+                                              "SAVE_TARGETS", "DELETE",   "INCR"};
+      if (format.startsWith(QLatin1String("application/x-qt-")) || kNotContent.contains(format)) {
+        continue;
+      }
+      content.formats.emplace_back(format.toStdString(), data->data(format).toStdString());
     }
-    std::optional<std::string> bytes;
-    QString format = QString::fromStdString(name);
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data && data->hasFormat(format)) bytes = data->data(format).toStdString();
-    std::lock_guard lock(fetch_->mutex);
-    fetch_->selfReading = false;
-    return bytes;
+    return content;
   });
 }
 
@@ -176,11 +256,15 @@ bool QtClipboard::WaitForChange(std::uint64_t since, std::chrono::milliseconds t
   return changed_.wait_for(lock, timeout, [&] { return changes_ != since; });
 }
 
-bool QtClipboard::WaitUntilFetched(std::chrono::milliseconds timeout) {
+std::uint64_t QtClipboard::FetchCount() {
+  std::lock_guard lock(fetch_->mutex);
+  return fetch_->fetches;
+}
+
+bool QtClipboard::WaitForFetch(std::uint64_t since, std::chrono::milliseconds timeout) {
   std::unique_lock lock(fetch_->mutex);
-  auto done = [&] {
-    return fetch_->generation != 0 && fetch_->fetchedGeneration >= fetch_->generation;
-  };
+  auto done = [&] { return fetch_->fetches > since; };
+  // The fetch is answered and counted on the UI thread: waiting there would only stall it.
   if (OnUiThread()) return done();
   return fetch_->fetched.wait_for(lock, timeout, done);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <condition_variable>
 #include <map>
@@ -27,19 +28,25 @@ class QtClipboard : public Clipboard {
   int WatchChanges(std::function<void()> callback) override;
   void UnwatchChanges(int id) override;
   bool WaitForChange(std::uint64_t since, std::chrono::milliseconds timeout) override;
-  bool WaitUntilFetched(std::chrono::milliseconds timeout) override;
+  ClipboardContent Snapshot() override;
+  std::uint64_t FetchCount() override;
+  bool WaitForFetch(std::uint64_t since, std::chrono::milliseconds timeout) override;
 
   // Shared with the contents we hand to Qt, which may outlive us.
   struct FetchState;
 
  private:
   bool OnUiThread() const;
+  // Runs `read` on the UI thread with our own reads of our own content not counted as fetches.
+  template <typename F>
+  auto ReadOwn(F read);
   template <typename F>
   auto RunOnUi(F task) -> decltype(task());
   void Changed();
 
   QObject context_;
   std::shared_ptr<FetchState> fetch_;
+  std::unique_ptr<QAbstractNativeEventFilter> refusals_;
   QMetaObject::Connection connection_;
 
   std::mutex mutex_;

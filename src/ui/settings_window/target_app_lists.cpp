@@ -3,11 +3,13 @@
 #include "content/icon_cache.h"
 #include "content/path_parts.h"
 #include "delivery/keys.h"
+#include "delivery/paste_profile.h"
 #include "platform/shell.h"
 #include "store/phrase_store.h"
 #include "ui/toolkit/card_list.h"
 #include "ui/toolkit/image_loader.h"
 #include "ui/toolkit/palette.h"
+#include "ui/toolkit/popup_menu.h"
 #include "ui/toolkit/skin.h"
 
 namespace velquo {
@@ -18,6 +20,23 @@ constexpr std::uint32_t kUnsetColour = 0xFFF56C6C;
 constexpr int kRowHeight = 32;
 constexpr int kDockRowHeight = 34;
 constexpr char kFollowOn[] = "true";
+const QRect kProfileRect(262, 3, 70, 25);
+
+// The paste profiles as the agent sees them; the first, stored empty, lets the window decide.
+constexpr std::pair<std::string_view, const char*> kProfileCaptions[] = {
+    {"", "自动"},
+    {kChoosableProfiles[0], "浏览器"},
+    {kChoosableProfiles[1], "GTK聊天"},
+    {kChoosableProfiles[2], "邮件"},
+    {kChoosableProfiles[3], "纯文本"},
+};
+
+QString ProfileCaption(const std::string& profile) {
+  for (const auto& [name, caption] : kProfileCaptions) {
+    if (name == profile) return QString::fromUtf8(caption);
+  }
+  return QString::fromUtf8(kProfileCaptions[0].second);
+}
 
 // The application's name as the lists show it: its file name without the extension.
 QString ShownName(const std::string& name) {
@@ -55,10 +74,11 @@ TargetAppLists::TargetAppLists(CardList* docking, CardList* applications, Phrase
 
   CardTemplate appRow;
   appRow.Add(CardElement::Image(QRect(5, 7, 18, 18)));
-  appRow.Add(CardElement::Text(QRect(30, 3, 105, 25)));
+  appRow.Add(CardElement::Text(QRect(30, 3, 90, 25)));
   appRow.Add(CardElement::Text(QRect()));  // the path, kept but not shown
-  appRow.Add(CardElement::Text(QRect(140, 3, 190, 25)));
+  appRow.Add(CardElement::Text(QRect(124, 3, 134, 25)));
   appRow.Add(CardElement::Button(QRect(336, 8, 16, 16), QStringLiteral("delete"), false));
+  appRow.Add(CardElement::Text(kProfileRect));
   applications_->SetTemplate(std::move(appRow));
   applications_->SetItemSize(QSize(0, kRowHeight));
   applications_->SetSpacing(4);
@@ -72,9 +92,17 @@ TargetAppLists::TargetAppLists(CardList* docking, CardList* applications, Phrase
   });
   connect(docking_, &CardList::itemLeft, this, [this] { shell_.CloseToast(); });
 
-  connect(applications_, &CardList::itemPressed, this, [this](int row) {
+  profileMenu_ = new PopupMenu(applications_);
+  connect(applications_, &CardList::itemPressed, this, [this](int row, QPoint inItem) {
     applications_->SetSelected(row);
     applications_->setFocus(Qt::MouseFocusReason);
+    if (kProfileRect.contains(inItem)) {
+      const QPoint corner = applications_->ItemRect(row).topLeft();
+      OfferProfiles(row, applications_->viewport()->mapToGlobal(corner + inItem));
+    }
+  });
+  connect(applications_, &CardList::itemRightClicked, this, [this](int row, QPoint at) {
+    if (row >= 0) OfferProfiles(row, at);
   });
   connect(applications_, &CardList::itemEntered, this,
           [this](int row) { applications_->SetElementVisible(row, kDelete, true); });
@@ -111,6 +139,7 @@ void TargetAppLists::AddRows(const TargetApp& app) {
   applications_->SetElementColour(row, kName, grey);
   applications_->SetElementText(row, kPath, QString::fromStdString(app.path));
   ShowCmd(row, QString::fromStdString(app.cmd));
+  ShowProfile(row, app.profile);
 
   const int dock = docking_->Append(app.id);
   docking_->SetElementImage(dock, kDockIcon, AppIcon(icons_, app, 24));
@@ -126,6 +155,26 @@ void TargetAppLists::ShowCmd(int row, const QString& descriptor) {
   applications_->SetElementText(row, kCmd, descriptor);
   applications_->SetElementColour(row, kCmd,
                                   skin::Argb(unset ? kUnsetColour : Palette::Standard()[2]));
+}
+
+void TargetAppLists::ShowProfile(int row, const std::string& profile) {
+  applications_->SetElementText(row, kProfile, ProfileCaption(profile));
+  applications_->SetElementColour(row, kProfile, skin::Argb(Palette::Standard()[2]));
+}
+
+void TargetAppLists::OfferProfiles(int row, QPoint screenPoint) {
+  profileMenu_->clear();
+  for (const auto& [name, caption] : kProfileCaptions) {
+    profileMenu_->AddItem(QString::fromUtf8(caption), {},
+                          [this, row, name = std::string(name)] { SetProfile(row, name); });
+  }
+  profileMenu_->ShowAt(screenPoint);
+}
+
+void TargetAppLists::SetProfile(int row, const std::string& profile) {
+  if (row < 0 || row >= applications_->Count()) return;
+  if (!store_.SetTargetAppProfile(static_cast<int>(applications_->ItemData(row)), profile)) return;
+  ShowProfile(row, profile);
 }
 
 void TargetAppLists::RecordCmd(const std::string& descriptor) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <string>
 
 #include "store/records.h"
@@ -10,11 +11,13 @@ namespace velquo {
 class CardList;
 class IconCache;
 class PhraseStore;
+class PopupMenu;
 class Shell;
 
 // The two lists of target applications in the settings window: the docking list (a click
 // marks or unmarks the application the main window docks to) and the application list (the
-// post-action of each application, recorded from key presses, and its delete button).
+// post-action of each application, recorded from key presses, how phrases are pasted into it,
+// chosen from a menu, and its delete button).
 class TargetAppLists : public QObject {
   Q_OBJECT
  public:
@@ -24,6 +27,7 @@ class TargetAppLists : public QObject {
   static constexpr int kPath = 2;
   static constexpr int kCmd = 3;
   static constexpr int kDelete = 4;
+  static constexpr int kProfile = 5;
   // Docking list elements.
   static constexpr int kDockIcon = 0;
   static constexpr int kDockName = 1;
@@ -39,6 +43,11 @@ class TargetAppLists : public QObject {
   // descriptor (a key without a name) changes nothing.
   void RecordCmd(const std::string& descriptor);
 
+  // Opens the menu of paste profiles for an application row at a screen point.
+  void OfferProfiles(int row, QPoint screenPoint);
+  // Stores and shows the paste profile of an application row; empty: chosen from its window.
+  void SetProfile(int row, const std::string& profile);
+
   // Docking row clicked: "true" becomes "false", anything else "true"; stored at once.
   void ToggleFollow(int row);
   void DeleteApplication(int row);
@@ -46,12 +55,14 @@ class TargetAppLists : public QObject {
  private:
   void AddRows(const TargetApp& app);
   void ShowCmd(int row, const QString& descriptor);
+  void ShowProfile(int row, const std::string& profile);
 
   CardList* docking_;
   CardList* applications_;
   PhraseStore& store_;
   Shell& shell_;
   IconCache* icons_;
+  PopupMenu* profileMenu_ = nullptr;
 };
 
 }  // namespace velquo
