@@ -41,6 +41,19 @@ Point ChromiumPage::BoxPoint() const {
   return {r.left + 200, r.top + 240};
 }
 
+bool ChromiumPage::ClearBox() {
+  auto empty = [](const std::vector<nlohmann::json>& inputs) {
+    return inputs.empty() ||
+           inputs.back().value("text", "x").find_first_not_of('\n') == std::string::npos;
+  };
+  const auto inputs = WaitForEvents("input", 0, 0ms);
+  if (!ClickAt(BoxPoint())) return false;
+  if (empty(inputs)) return true;  // nothing to delete: no input event would come
+  if (!Keys({"ctrl+a", "Delete"})) return false;
+  const auto after = WaitForEvents("input", inputs.size() + 1, 5s);
+  return !after.empty() && empty(after);
+}
+
 std::vector<nlohmann::json> ChromiumPage::WaitForEvents(const std::string& event, std::size_t count,
                                                         std::chrono::milliseconds timeout) const {
   return real::WaitForEvents(dir_ / "page.log", event, count, timeout);

@@ -23,6 +23,8 @@ class ChromiumPage {
   pid_t pid() const { return browser_->pid(); }
   // A screen point inside the editable box.
   Point BoxPoint() const;
+  // Empties the box (a click into it, Ctrl+A, Delete); false when it did not report empty.
+  bool ClearBox();
   // The page's reports of one kind ("paste", "input"), waiting until there are `count`.
   std::vector<nlohmann::json> WaitForEvents(const std::string& event, std::size_t count = 1,
                                             std::chrono::milliseconds timeout = 10s) const;

@@ -144,6 +144,14 @@ Point GajimChat::InputPoint() const {
   return {(r.left + 470 + r.right - 100) / 2, r.bottom - 25};
 }
 
+std::string GajimChat::WindowClass() const {
+  std::string out;
+  e2e::Run({"xprop", "-id", std::to_string(window_), "WM_CLASS"}, &out);
+  const std::size_t last = out.rfind('"');
+  const std::size_t first = last == std::string::npos ? last : out.rfind('"', last - 1);
+  return first == std::string::npos ? "" : out.substr(first + 1, last - first - 1);
+}
+
 bool GajimChat::FocusInput() {
   // The chat is the list's first row.
   const Rect r = ClientRect(window_);

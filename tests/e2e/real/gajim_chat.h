@@ -27,6 +27,8 @@ class GajimChat {
 
   WindowId window() const { return window_; }
   pid_t pid() const { return gajim_->pid(); }
+  // The class of Gajim's window (WM_CLASS, its second string).
+  std::string WindowClass() const;
   // A screen point inside the chat's message box.
   Point InputPoint() const;
   // Selects the chat with the customer and clicks into its message box.

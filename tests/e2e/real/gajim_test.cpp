@@ -1,5 +1,6 @@
 // Gajim as the agent's GTK chat client: the customer receives a pasted text as a message, and
-// a pasted picture and a pasted file list as uploads, once the send-files page is confirmed.
+// a pasted picture and a pasted file list as uploads, once the send-files page is confirmed;
+// what Velquo delivers there, with Enter as the post-action.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -9,8 +10,8 @@
 namespace velquo::e2e::real {
 namespace {
 
-// One Gajim for the suite: it takes seconds to start.
-class GajimChatTest : public ::testing::Test {
+// One Gajim for the suite; a Velquo of its own for each test.
+class GajimChatTest : public ::testing::Test, public VelquoDesk {
  protected:
   static void SetUpTestSuite() {
     files_ = new Attachments(Attachments::Make());
@@ -26,6 +27,7 @@ class GajimChatTest : public ::testing::Test {
     ASSERT_TRUE(ready_);
     ASSERT_TRUE(chat_->ClearInput());
   }
+  void TearDown() override { velquo_.reset(); }
 
   // Pastes what `owner` offers into the message box.
   static void Paste(ClipboardOwner& owner) {
@@ -74,6 +76,52 @@ TEST_F(GajimChatTest, APastedPictureIsUploadedAsAPng) {
   // Gajim saves the picture it was given as a PNG of its own making.
   EXPECT_TRUE(messages.back().value("url", "").ends_with(".png")) << messages.back();
   EXPECT_GT(messages.back().value("size", 0), 0) << messages.back();
+}
+
+TEST_F(GajimChatTest, ThePhraseArrivesAsAMessageThenItsPictureAndPdfAsUploadsByDoubleClickAndDrag) {
+  const RichPhrase phrase = RichPhrase::Make();
+  ASSERT_TRUE(MakeLibrary({phrase.row}, {{chat_->WindowClass(), "回车键"}}));
+  ASSERT_TRUE(StartVelquo());
+  ASSERT_TRUE(FlipSwitch(kDoubleClickSwitch));
+  for (const bool drag : {false, true}) {
+    SCOPED_TRACE(drag ? "drag" : "double-click");
+    const std::size_t before = chat_->Messages().size();
+    if (drag) {
+      ASSERT_TRUE(Drag(OnCard(0, 40), chat_->InputPoint()));
+    } else {
+      ASSERT_TRUE(chat_->FocusInput());
+      ASSERT_TRUE(DoubleClickAt(OnCard(0, 200)));
+    }
+    const auto messages = chat_->WaitForMessages(before + 3, 30s);
+    ASSERT_EQ(messages.size(), before + 3)
+        << "class " << chat_->WindowClass() << "; received " << nlohmann::json(chat_->Messages()).dump();
+    EXPECT_EQ(messages[before].value("body", ""), phrase.pasted);
+    EXPECT_EQ(messages[before + 1].value("sha256", ""), Sha256Of(phrase.files.png))
+        << messages[before + 1];
+    EXPECT_EQ(messages[before + 2].value("sha256", ""), Sha256Of(phrase.files.pdf))
+        << messages[before + 2];
+  }
+}
+
+TEST_F(GajimChatTest, GajimRegisteredThroughTheOfferIsListedByItsWindowClass) {
+  ASSERT_TRUE(MakeLibrary({{"您好", ""}}, {}));
+  ASSERT_TRUE(StartVelquo());
+  ASSERT_TRUE(FlipSwitch(kDoubleClickSwitch));
+  ASSERT_TRUE(chat_->FocusInput());
+  ASSERT_TRUE(DoubleClickAt(OnCard(0, 200)));
+  WindowId offer = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (offer = FindByClass("MsgBox_Ex")) != 0; }, 10s));
+  ASSERT_TRUE(Agent({"windowactivate", "--sync", std::to_string(offer), "key", "Return"}));
+  // Gajim is a Python program: listed by its window class, never as the interpreter.
+  std::string listed;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        e2e::Run({"sqlite3", (dir_ / "data").string(), "SELECT name FROM applist"}, &listed);
+        return !listed.empty();
+      },
+      5s));
+  EXPECT_EQ(listed, chat_->WindowClass() + "\n");
+  EXPECT_EQ(listed.find("python"), std::string::npos) << listed;
 }
 
 }  // namespace

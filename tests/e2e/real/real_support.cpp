@@ -134,6 +134,11 @@ bool ClickAt(Point at) {
   return Agent({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", "1"});
 }
 
+bool DoubleClickAt(Point at) {
+  return Agent({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click",
+                "--repeat", "2", "--delay", "80", "1"});
+}
+
 bool Keys(const std::vector<std::string>& keys) {
   std::vector<std::string> args = {"key", "--clearmodifiers"};
   args.insert(args.end(), keys.begin(), keys.end());
@@ -160,6 +165,13 @@ std::string Sha256Of(const std::filesystem::path& file) {
 
 std::string Base64Of(const std::filesystem::path& file) {
   return Output({"base64", "-w0", file.string()});
+}
+
+RichPhrase RichPhrase::Make() {
+  RichPhrase phrase{Attachments::Make(), {}, "您好🙂，附件请查收"};
+  phrase.row = {"您好[微笑]，附件请查收", "[file=" + phrase.files.png.string() + "]\r\n[file=" +
+                                             phrase.files.pdf.string() + "]\r\n"};
+  return phrase;
 }
 
 ClipboardOwner::ClipboardOwner(const std::vector<Offer>& offers) : dir_(TempDir()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_support.h"
+#include "tests/e2e/velquo_desk.h"
 
 namespace velquo::e2e::real {
 
@@ -43,6 +44,8 @@ WindowId WaitForWindow(const std::string& title, std::chrono::milliseconds timeo
 bool PlaceWindow(WindowId window, const Rect& where);
 // A left click at a screen point.
 bool ClickAt(Point at);
+// A double-click of the agent at a screen point.
+bool DoubleClickAt(Point at);
 // Key presses on whatever has the focus, e.g. "ctrl+v" or "Return".
 bool Keys(const std::vector<std::string>& keys);
 
@@ -56,6 +59,14 @@ struct Attachments {
 std::string FileBytes(const std::filesystem::path& file);
 std::string Sha256Of(const std::filesystem::path& file);
 std::string Base64Of(const std::filesystem::path& file);
+
+// The phrase every real program gets from Velquo: text with an emoji name, a PNG and a PDF.
+struct RichPhrase {
+  Attachments files;
+  PhraseRow row;       // as the library keeps it
+  std::string pasted;  // its text as a program shows it, the emoji name as Unicode
+  static RichPhrase Make();
+};
 
 // Owns the clipboard with the given formats, as a program the agent copied from would.
 class ClipboardOwner {

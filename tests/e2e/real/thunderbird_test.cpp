@@ -1,5 +1,5 @@
 // Thunderbird's compose window as the agent's mail: what a saved draft keeps of a paste of HTML
-// with an inline picture.
+// with an inline picture, from an owner of our own and from Velquo.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,32 +12,72 @@ namespace {
 
 using ::testing::HasSubstr;
 
-TEST(ThunderbirdComposeTest, ADraftKeepsThePastedHtmlWithItsPictureAsAnInlinePart) {
-  const Attachments files = Attachments::Make();
-  ThunderbirdCompose mail;
-  ASSERT_TRUE(mail.WaitReady());
-  std::cout << "thunderbird start-up: " << mail.startup().count() << " ms\n";
-  ASSERT_NE(mail.OpenCompose(), 0u);
+// One Thunderbird for the suite; a Velquo of its own for each test.
+class ThunderbirdTest : public ::testing::Test, public VelquoDesk {
+ protected:
+  static void SetUpTestSuite() {
+    mail_ = new ThunderbirdCompose;
+    ready_ = mail_->WaitReady();
+    std::cout << "thunderbird start-up: " << mail_->startup().count() << " ms\n";
+  }
+  static void TearDownTestSuite() { delete mail_; }
+  void SetUp() override { ASSERT_TRUE(ready_); }
+  void TearDown() override { velquo_.reset(); }
 
+  // The draft holds the text, and the picture as an inline part the HTML refers to.
+  static void ExpectTextAndInlinePicture(const std::string& draft, const std::string& text,
+                                         const std::filesystem::path& png) {
+    EXPECT_THAT(draft, HasSubstr(text));
+    EXPECT_THAT(draft, HasSubstr("Content-Type: multipart/related"));
+    EXPECT_THAT(draft, HasSubstr("<img src=\"cid:"));
+    EXPECT_THAT(draft, HasSubstr("Content-Type: image/png"));
+    // The picture itself, as the part's base64 (wrapped at 72 columns).
+    EXPECT_THAT(draft, HasSubstr(Base64Of(png).substr(0, 72)));
+  }
+
+  static inline ThunderbirdCompose* mail_ = nullptr;
+  static inline bool ready_ = false;
+};
+
+TEST_F(ThunderbirdTest, ADraftKeepsThePastedHtmlWithItsPictureAsAnInlinePart) {
+  const Attachments files = Attachments::Make();
+  ASSERT_NE(mail_->OpenCompose(), 0u);
   const std::string text = "您好🙂，附件请查收";
-  const std::string picture = Base64Of(files.png);
-  ClipboardOwner owner(
-      {{"text/plain", text},
-       {"text/html", text + "<br><img src=\"data:image/png;base64," + picture + "\">"}});
+  ClipboardOwner owner({{"text/plain", text},
+                        {"text/html", text + "<br><img src=\"data:image/png;base64," +
+                                          Base64Of(files.png) + "\">"}});
   ASSERT_TRUE(owner.WaitReady());
-  ASSERT_TRUE(ClickAt(mail.BodyPoint()));
+  ASSERT_TRUE(ClickAt(mail_->BodyPoint()));
   ASSERT_TRUE(Keys({"ctrl+v"}));
   // A compose window just opened may take seconds before its body answers.
   ASSERT_TRUE(WaitUntil([&] { return !owner.Asked().empty(); }, 20s));
 
-  const auto draft = mail.SaveDraft();
+  const auto draft = mail_->SaveDraft();
   ASSERT_TRUE(draft.has_value());
-  EXPECT_THAT(*draft, HasSubstr(text));
-  EXPECT_THAT(*draft, HasSubstr("Content-Type: multipart/related"));
-  EXPECT_THAT(*draft, HasSubstr("<img src=\"cid:"));
-  EXPECT_THAT(*draft, HasSubstr("Content-Type: image/png"));
-  // The picture itself, as the part's base64 (wrapped at 72 columns).
-  EXPECT_THAT(*draft, HasSubstr(picture.substr(0, 72)));
+  ExpectTextAndInlinePicture(*draft, text, files.png);
+}
+
+TEST_F(ThunderbirdTest, APhraseArrivesWithItsInlinePictureAndANoticeNamesThePdfToAttach) {
+  const RichPhrase phrase = RichPhrase::Make();
+  ASSERT_TRUE(MakeLibrary({phrase.row}, {{"thunderbird"}}));
+  ASSERT_TRUE(StartVelquo());
+  ASSERT_TRUE(FlipSwitch(kDoubleClickSwitch));
+  for (const bool drag : {false, true}) {
+    SCOPED_TRACE(drag ? "drag" : "double-click");
+    ASSERT_NE(mail_->OpenCompose(), 0u);
+    if (drag) {
+      ASSERT_TRUE(Drag(OnCard(0, 40), mail_->BodyPoint()));
+    } else {
+      ASSERT_TRUE(ClickAt(mail_->BodyPoint()));
+      ASSERT_TRUE(DoubleClickAt(OnCard(0, 200)));
+    }
+    // The notice is Velquo's own window, named by its text.
+    EXPECT_NE(WaitForWindow(phrase.files.pdf.filename().string(), 10s), 0u);
+    const auto draft = mail_->SaveDraft();
+    ASSERT_TRUE(draft.has_value());
+    ExpectTextAndInlinePicture(*draft, phrase.pasted, phrase.files.png);
+    EXPECT_THAT(*draft, ::testing::Not(HasSubstr("leaflet.pdf")));
+  }
 }
 
 }  // namespace
