@@ -95,17 +95,31 @@ std::vector<nlohmann::json> WaitForEvents(const std::filesystem::path& log,
   return done ? found : std::vector<nlohmann::json>{};
 }
 
-WindowId WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) {
+WindowId WaitForWindow(const std::string& title, std::chrono::milliseconds timeout,
+                       bool onlyVisible) {
   WindowId window = 0;
   WaitUntil(
       [&] {
         std::string out;
-        if (!Agent({"search", "--onlyvisible", "--name", title}, &out) || out.empty()) return false;
+        std::vector<std::string> args = {"search", "--name", title};
+        if (onlyVisible) args.insert(args.begin() + 1, "--onlyvisible");
+        if (!Agent(args, &out) || out.empty()) return false;
         window = std::stoull(out);
         return true;
       },
       timeout);
   return window;
+}
+
+std::vector<WindowId> WindowsNamed(const std::string& title) {
+  std::string out;
+  Agent({"search", "--onlyvisible", "--name", title}, &out);
+  std::vector<WindowId> windows;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) windows.push_back(std::stoull(line));
+  }
+  return windows;
 }
 
 bool PlaceWindow(WindowId window, const Rect& where) {

@@ -37,8 +37,12 @@ std::vector<nlohmann::json> WaitForEvents(const std::filesystem::path& log,
                                           const std::string& event, std::size_t count,
                                           std::chrono::milliseconds timeout);
 
-// The first window whose title matches the regular expression `title`; 0 on timeout.
-WindowId WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
+// The first window whose title matches the regular expression `title`, of those shown or
+// (`onlyVisible` false) of all; 0 on timeout.
+WindowId WaitForWindow(const std::string& title, std::chrono::milliseconds timeout,
+                       bool onlyVisible = true);
+// Every window shown whose title matches the regular expression `title`.
+std::vector<WindowId> WindowsNamed(const std::string& title);
 // Sizes a top-level window as `where` (as far as it lets itself) and moves its client area's
 // corner there; false when it did not get there.
 bool PlaceWindow(WindowId window, const Rect& where);

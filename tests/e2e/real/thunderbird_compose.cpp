@@ -1,5 +1,6 @@
 #include "tests/e2e/real/thunderbird_compose.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace velquo::e2e::real {
@@ -68,10 +69,19 @@ WindowId ThunderbirdCompose::OpenCompose() {
       [&] {
         Agent({"windowactivate", "--sync", std::to_string(main_)});
         Keys({"ctrl+n"});
-        compose_ = WaitForWindow("^Write: ", 3s);
+        compose_ = 0;
+        WaitUntil(
+            [&] {
+              for (WindowId w : WindowsNamed("^Write: ")) {
+                if (std::ranges::find(composed_, w) == composed_.end()) compose_ = w;
+              }
+              return compose_ != 0;
+            },
+            3s);
         return compose_ != 0;
       },
       60s);
+  if (compose_ != 0) composed_.push_back(compose_);
   if (compose_ != 0 && !PlaceWindow(compose_, composeGeometry_)) compose_ = 0;
   return compose_;
 }

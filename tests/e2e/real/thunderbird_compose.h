@@ -18,7 +18,7 @@ class ThunderbirdCompose {
   explicit ThunderbirdCompose(const Rect& composeGeometry = {500, 60, 1260, 760});
   // Waits until the main window is shown; false when it never was.
   bool WaitReady(std::chrono::milliseconds timeout = 60s);
-  // Ctrl+N in the main window; the compose window, placed, or 0 when none opened.
+  // Ctrl+N in the main window; the new compose window, placed, or 0 when none opened.
   WindowId OpenCompose();
 
   pid_t pid() const { return process_->pid(); }
@@ -36,6 +36,7 @@ class ThunderbirdCompose {
   std::unique_ptr<Process> process_;
   WindowId main_ = 0;
   WindowId compose_ = 0;
+  std::vector<WindowId> composed_;  // every compose window opened so far, which stay open
   std::chrono::steady_clock::time_point started_;
   std::chrono::milliseconds startup_{0};
 };

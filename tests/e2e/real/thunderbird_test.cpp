@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 
 #include "tests/e2e/real/thunderbird_compose.h"
@@ -59,24 +60,40 @@ TEST_F(ThunderbirdTest, ADraftKeepsThePastedHtmlWithItsPictureAsAnInlinePart) {
 
 TEST_F(ThunderbirdTest, APhraseArrivesWithItsInlinePictureAndANoticeNamesThePdfToAttach) {
   const RichPhrase phrase = RichPhrase::Make();
-  ASSERT_TRUE(MakeLibrary({phrase.row}, {{"thunderbird"}}));
+  // The second card's PDF has a name of its own: each gesture's notice is told apart.
+  const std::filesystem::path pdf = phrase.files.pdf.parent_path() / "price-list.pdf";
+  std::filesystem::copy_file(phrase.files.pdf, pdf,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(pdf, std::filesystem::perms::others_read,
+                               std::filesystem::perm_options::add);
+  PhraseRow second = phrase.row;
+  second.file.replace(second.file.find(phrase.files.pdf.string()),
+                      phrase.files.pdf.string().size(), pdf.string());
+  ASSERT_TRUE(MakeLibrary({phrase.row, second}, {{"thunderbird"}}));
   ASSERT_TRUE(StartVelquo());
   ASSERT_TRUE(FlipSwitch(kDoubleClickSwitch));
   for (const bool drag : {false, true}) {
     SCOPED_TRACE(drag ? "drag" : "double-click");
+    const int card = drag ? 1 : 0;
+    const std::string pdfName = (drag ? pdf : phrase.files.pdf).filename().string();
     ASSERT_NE(mail_->OpenCompose(), 0u);
     if (drag) {
-      ASSERT_TRUE(Drag(OnCard(0, 40), mail_->BodyPoint()));
+      ASSERT_TRUE(Drag(OnCard(card, 40), mail_->BodyPoint()));
     } else {
       ASSERT_TRUE(ClickAt(mail_->BodyPoint()));
-      ASSERT_TRUE(DoubleClickAt(OnCard(0, 200)));
+      ASSERT_TRUE(DoubleClickAt(OnCard(card, 200)));
     }
-    // The notice is Velquo's own window, named by its text.
-    EXPECT_NE(WaitForWindow(phrase.files.pdf.filename().string(), 10s), 0u);
+    // The notice is Velquo's own window, named by its text; it may be gone again already.
+    EXPECT_NE(WaitForWindow(pdfName, 10s, false), 0u) << pdfName;
+    // The first paste may offer to add Thunderbird; the open box would take the next gesture.
+    if (WindowId offer = 0;
+        WaitUntil([&] { return (offer = FindByClass("MsgBox_Ex")) != 0; }, 3s)) {
+      ASSERT_TRUE(Agent({"windowactivate", "--sync", std::to_string(offer), "key", "Return"}));
+    }
     const auto draft = mail_->SaveDraft();
     ASSERT_TRUE(draft.has_value());
     ExpectTextAndInlinePicture(*draft, phrase.pasted, phrase.files.png);
-    EXPECT_THAT(*draft, ::testing::Not(HasSubstr("leaflet.pdf")));
+    EXPECT_THAT(*draft, ::testing::Not(HasSubstr(pdfName)));
   }
 }
 
