@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <set>
+#include <string>
 
 #include "tests/e2e/real/gajim_chat.h"
 
@@ -37,6 +39,20 @@ class GajimChatTest : public ::testing::Test, public VelquoDesk {
     ASSERT_TRUE(WaitUntil([&] { return !owner.Asked().empty(); }, 5s));
   }
 
+  // The checksums of the uploads among `messages` from `from` on. The files of one send-files
+  // page are uploaded side by side: either may arrive first.
+  static std::multiset<std::string> UploadsFrom(const std::vector<nlohmann::json>& messages,
+                                                std::size_t from) {
+    std::multiset<std::string> sums;
+    for (std::size_t i = from; i < messages.size(); ++i) {
+      sums.insert(messages[i].value("sha256", ""));
+    }
+    return sums;
+  }
+  static std::multiset<std::string> Sha256sOf(const Attachments& files) {
+    return {Sha256Of(files.png), Sha256Of(files.pdf)};
+  }
+
   static inline Attachments* files_ = nullptr;
   static inline GajimChat* chat_ = nullptr;
   static inline bool ready_ = false;
@@ -61,9 +77,7 @@ TEST_F(GajimChatTest, PastedFilesAreUploadedWhenTheSendFilesPageIsConfirmed) {
   ASSERT_TRUE(Keys({"Return"}));
   const auto messages = chat_->WaitForMessages(before + 2);
   ASSERT_EQ(messages.size(), before + 2);
-  EXPECT_EQ(messages[before].value("sha256", ""), Sha256Of(files_->png)) << messages[before];
-  EXPECT_EQ(messages[before + 1].value("sha256", ""), Sha256Of(files_->pdf))
-      << messages[before + 1];
+  EXPECT_EQ(UploadsFrom(messages, before), Sha256sOf(*files_));
 }
 
 TEST_F(GajimChatTest, APastedPictureIsUploadedAsAPng) {
@@ -93,13 +107,10 @@ TEST_F(GajimChatTest, ThePhraseArrivesAsAMessageThenItsPictureAndPdfAsUploadsByD
       ASSERT_TRUE(DoubleClickAt(OnCard(0, 200)));
     }
     const auto messages = chat_->WaitForMessages(before + 3, 30s);
-    ASSERT_EQ(messages.size(), before + 3)
-        << "class " << chat_->WindowClass() << "; received " << nlohmann::json(chat_->Messages()).dump();
+    ASSERT_EQ(messages.size(), before + 3) << "class " << chat_->WindowClass() << "; received "
+                                           << nlohmann::json(chat_->Messages()).dump();
     EXPECT_EQ(messages[before].value("body", ""), phrase.pasted);
-    EXPECT_EQ(messages[before + 1].value("sha256", ""), Sha256Of(phrase.files.png))
-        << messages[before + 1];
-    EXPECT_EQ(messages[before + 2].value("sha256", ""), Sha256Of(phrase.files.pdf))
-        << messages[before + 2];
+    EXPECT_EQ(UploadsFrom(messages, before + 1), Sha256sOf(phrase.files));
   }
 }
 

@@ -183,8 +183,8 @@ std::string Base64Of(const std::filesystem::path& file) {
 
 RichPhrase RichPhrase::Make() {
   RichPhrase phrase{Attachments::Make(), {}, "您好🙂，附件请查收"};
-  phrase.row = {"您好[微笑]，附件请查收", "[file=" + phrase.files.png.string() + "]\r\n[file=" +
-                                             phrase.files.pdf.string() + "]\r\n"};
+  phrase.row = {"您好[微笑]，附件请查收", "[file=" + phrase.files.png.string() +
+                                              "]\r\n[file=" + phrase.files.pdf.string() + "]\r\n"};
   return phrase;
 }
 

@@ -67,8 +67,8 @@ TEST_F(ThunderbirdTest, APhraseArrivesWithItsInlinePictureAndANoticeNamesThePdfT
   std::filesystem::permissions(pdf, std::filesystem::perms::others_read,
                                std::filesystem::perm_options::add);
   PhraseRow second = phrase.row;
-  second.file.replace(second.file.find(phrase.files.pdf.string()),
-                      phrase.files.pdf.string().size(), pdf.string());
+  second.file.replace(second.file.find(phrase.files.pdf.string()), phrase.files.pdf.string().size(),
+                      pdf.string());
   ASSERT_TRUE(MakeLibrary({phrase.row, second}, {{"thunderbird"}}));
   ASSERT_TRUE(StartVelquo());
   ASSERT_TRUE(FlipSwitch(kDoubleClickSwitch));
