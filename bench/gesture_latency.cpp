@@ -1,14 +1,17 @@
 // How long the agent waits after a gesture, measured on a real X server against the fake chat
 // client: from the synthesised button release (the second press of a double-click) to the paste
-// arriving in the client, and to the match results window being shown (selection). Run it on the
-// test bench: tests/e2e/bench.sh <build>/bench/gesture_latency_bench. Targets (medians): drop ≤ 80
-// ms, double-click ≤ 150 ms, selection ≤ 350 ms.
+// arriving in the client, and to the match results window being shown (selection); and against
+// Chromium, to the text in a page's editable box (the page's input event, on its own clock). Run
+// it on the test bench: tests/e2e/bench.sh <build>/bench/gesture_latency_bench. Targets
+// (medians): drop ≤ 80 ms, double-click ≤ 150 ms, selection ≤ 350 ms; into Chromium's box:
+// double-click ≤ 60 ms, drop ≤ 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "tests/e2e/real/chromium_page.h"
 #include "tests/e2e/velquo_desk.h"
 // After the test headers: X11's macros would break them.
 #include "platform/x11/x11_input_synth.h"
@@ -125,6 +128,75 @@ void BM_SelectionToResults(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_SelectionToResults)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// Velquo with Chromium listed, on the page of our own beside it.
+class BrowserBench : public VelquoDesk {
+ public:
+  BrowserBench() {
+    ok_ = MakeLibrary({{"您好[微笑]，请问有什么可以帮您", ""}}, {{"chromium"}}) && StartVelquo() &&
+          page_.WaitReady() && synth_.Ok();
+  }
+
+  bool Ok() const { return ok_; }
+  real::ChromiumPage& Page() { return page_; }
+
+  // Milliseconds from `release` to the box's next input event, by the page's clock (the
+  // machine's wall clock); negative when none came.
+  double Latency(const std::function<void()>& release) {
+    const std::size_t before = page_.WaitForEvents("input", 0, 0ms).size();
+    const double start = std::chrono::duration<double, std::milli>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    release();
+    const auto input = page_.WaitForEvents("input", before + 1, 10s);
+    return input.size() > before ? input[before].value("at", 0.0) - start : -1;
+  }
+
+  X11InputSynth synth_;
+
+ private:
+  real::ChromiumPage page_;  // starts while Velquo does
+  bool ok_ = false;
+};
+
+void BM_DropToChromiumBox(benchmark::State& state) {
+  BrowserBench bench;
+  if (!bench.Ok()) return state.SkipWithError("the bench did not come up");
+  Measure(state, [&] {
+    if (!bench.Page().ClearBox()) return -1.0;
+    const Point card = bench.OnCard(0, 40);
+    const Point box = bench.Page().BoxPoint();
+    Agent({"mousemove", "--sync", Str(card.x), Str(card.y), "mousedown", "1", "sleep", "0.1",
+           "mousemove", "--sync", Str(box.x), Str(box.y), "sleep", "0.1"});
+    const double ms = bench.Latency([&] { bench.synth_.LeftUp(); });
+    std::this_thread::sleep_for(300ms);  // the main window settles back
+    return ms;
+  });
+}
+BENCHMARK(BM_DropToChromiumBox)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void BM_DoubleClickToChromiumBox(benchmark::State& state) {
+  BrowserBench bench;
+  if (!bench.Ok() || !bench.FlipSwitch(VelquoDesk::kDoubleClickSwitch)) {
+    return state.SkipWithError("the bench did not come up");
+  }
+  Measure(state, [&] {
+    // Clearing the box clicks into it: Chromium is the last clicked application.
+    if (!bench.Page().ClearBox()) return -1.0;
+    const Point card = bench.OnCard(0, 200);
+    Agent({"mousemove", "--sync", Str(card.x), Str(card.y), "click", "1", "sleep", "0.08"});
+    const double ms = bench.Latency([&] {
+      bench.synth_.LeftDown();
+      bench.synth_.LeftUp();
+    });
+    std::this_thread::sleep_for(300ms);
+    return ms;
+  });
+}
+BENCHMARK(BM_DoubleClickToChromiumBox)
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velquo

@@ -51,8 +51,6 @@ test_packages=(
   clang libclang-rt-14-dev
   # end-to-end bench: authority files, agent's hands, screenshots, clipboard reading
   xauth xdotool imagemagick xclip
-  # the plainest real program a phrase is pasted into, end to end (a GTK text editor)
-  mousepad
   # a notification area on the bench, where the tray icon docks (Qt's XEmbed tray)
   trayer
   # installed form: the validators of the launcher entry and of the AppStream metadata; the
@@ -61,6 +59,14 @@ test_packages=(
   desktop-file-utils appstream dpkg-dev file
   # workbook fixtures and the local test servers (Debian's python, not the first on PATH)
   python3-openpyxl openssl
+  # the real programs an agent pastes into, each started by the rich-paste tests:
+  # a browser (a page on a local server reports what its paste event received)
+  chromium
+  # a GTK chat client, the XMPP server it talks to (its http_file_share module takes the
+  # uploads) and a scripted customer that records what arrives
+  gajim prosody python3-slixmpp
+  # a mail compose window, and a plain GTK text editor
+  thunderbird mousepad
 )
 
 part=test

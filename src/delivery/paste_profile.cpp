@@ -194,9 +194,11 @@ PastePlan PlanPaste(PasteProfile profile, std::string_view windowClass, std::str
         plan.steps.push_back(
             {.offer = TextOffer(unicode), .fallback = {}, .postAction = true, .keyAfter = {}});
       }
-      // Each file opens the client's send-files page, which Enter confirms.
-      for (const std::string& path : ParseFileColumn(files)) {
-        plan.steps.push_back({.offer = FilesOffer({path}),
+      // All files in one paste: it opens the client's send-files page, which Enter confirms.
+      // One page per file would not do: once a page closes, the focus is nowhere in the
+      // window (Gajim), and the next Ctrl+V would paste nothing.
+      if (std::vector<std::string> attached = ParseFileColumn(files); !attached.empty()) {
+        plan.steps.push_back({.offer = FilesOffer(std::move(attached)),
                               .fallback = {},
                               .postAction = false,
                               .keyAfter = "回车键"});

@@ -14,7 +14,7 @@ namespace velquo {
 enum class PasteProfile {
   kChat,     // WeChat and QQ: their own rich-text formats
   kBrowser,  // HTML with pictures inline, then the other files as a file list
-  kGtkChat,  // text, then each attachment as a file list sent with Enter
+  kGtkChat,  // text, then the attachments as one file list sent with Enter
   kMail,     // HTML with pictures inline; other files are named for the agent to attach
   kPlain,    // text alone (or the files, for a phrase without text)
 };

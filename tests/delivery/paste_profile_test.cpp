@@ -117,9 +117,8 @@ TEST_F(PastePlanTest, EachProfileHasItsSteps) {
       {"gtk chat",
        PasteProfile::kGtkChat,
        "Gajim",
-       {{Text(unicode_), true, ""},
-        {Files({png_}), false, "回车键"},
-        {Files({pdf_}), false, "回车键"}},
+       // One send-files page for all: a second page would find no focused message box.
+       {{Text(unicode_), true, ""}, {Files({png_, pdf_}), false, "回车键"}},
        {}},
       {"mail", PasteProfile::kMail, "thunderbird", {{Rich(unicode_, html_), true, ""}}, {pdf_}},
       {"plain", PasteProfile::kPlain, "Mousepad", {{Text(unicode_), true, ""}}, {}},

@@ -393,7 +393,7 @@ struct FetchLog {
   std::vector<std::size_t> offers;  // clipboard changes seen
 };
 
-TEST_F(PasteTest, AGtkChatClientGetsTheTextThenEachFileSentWithEnterEachAfterItsFetch) {
+TEST_F(PasteTest, AGtkChatClientGetsTheTextThenAllFilesSentWithEnterEachAfterItsFetch) {
   processes_.SetImagePath(400, "/usr/bin/python3.11");
   const WindowId gajim =
       windows_.Add({.className = "Gajim", .pid = 400, .rect = {800, 600, 1200, 1000}});
@@ -412,15 +412,15 @@ TEST_F(PasteTest, AGtkChatClientGetsTheTextThenEachFileSentWithEnterEachAfterIts
   delivery_.DeliverFromList({"好[微笑]", "[file=/tmp/a.png]\r\n[file=/tmp/b.pdf]\r\n"});
   Finish();
 
-  // Text, its post-action; each file, Enter to send it: every key and every next offer only
-  // once the offer before was fetched.
-  EXPECT_EQ(input_.Events(), Join({kCtrlV, kEnter, kCtrlV, kEnter, kCtrlV, kEnter}));
-  EXPECT_EQ(fetched.keys, (std::vector<std::size_t>{4, 10, 16}));
-  EXPECT_EQ(fetched.offers, (std::vector<std::size_t>{1, 2, 3}));
-  ASSERT_EQ(offers.size(), 3u);
+  // Text, its post-action; the files, Enter to send them: every key and the next offer only
+  // once the offer before was fetched. One send-files page for both: the focus is not back in
+  // the message box after a page closes, and a second Ctrl+V would be lost.
+  EXPECT_EQ(input_.Events(), Join({kCtrlV, kEnter, kCtrlV, kEnter}));
+  EXPECT_EQ(fetched.keys, (std::vector<std::size_t>{4, 10}));
+  EXPECT_EQ(fetched.offers, (std::vector<std::size_t>{1, 2}));
+  ASSERT_EQ(offers.size(), 2u);
   EXPECT_EQ(offers[0].text, "好🙂");
-  EXPECT_EQ(offers[1].files, std::vector<std::string>{"/tmp/a.png"});
-  EXPECT_EQ(offers[2].files, std::vector<std::string>{"/tmp/b.pdf"});
+  EXPECT_EQ(offers[1].files, (std::vector<std::string>{"/tmp/a.png", "/tmp/b.pdf"}));
 }
 
 TEST_F(PasteTest, TheKeyWaitsUntilTheTargetStopsAskingForOurFormats) {

@@ -107,6 +107,10 @@ TEST_F(ClipboardPasteTest, FilesAreOfferedAsAUriList) {
             Hex("file:///tmp/%E6%8A%A5%E4%BB%B7%20%E5%8D%95.xlsx\r\nfile:///tmp/b.png\r\n"));
   EXPECT_EQ(formats["x-special/gnome-copied-files"],
             Hex("copy\nfile:///tmp/%E6%8A%A5%E4%BB%B7%20%E5%8D%95.xlsx\nfile:///tmp/b.png"));
+  // Qt would answer the addresses as text too, and a browser would insert them in its box.
+  for (const char* text : {"text/plain", "UTF8_STRING", "text/plain;charset=utf-8"}) {
+    EXPECT_EQ(formats[text], "") << text;
+  }
 }
 
 TEST_F(ClipboardPasteTest, OurOwnReadsAreNoFetch) {

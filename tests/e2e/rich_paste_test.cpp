@@ -3,13 +3,8 @@
 // clipboard given back once the paste was fetched.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "support/file_bytes.h"
 #include "tests/e2e/velquo_desk.h"
 
 namespace velquo {
@@ -66,49 +61,6 @@ TEST_F(RichPasteE2eTest, TheClipboardGetsBackWhatTheAgentHadCopiedOnceThePasteIs
   std::string wechat;
   e2e::Run({"xclip", "-o", "-selection", "clipboard", "-t", "WeChat_RichEdit_Format"}, &wechat);
   EXPECT_EQ(wechat, payload);
-}
-
-// Mousepad, a GTK text editor from Debian: the plainest real program a phrase goes into.
-TEST_F(RichPasteE2eTest, MousepadReceivesTheTextWithItsEmoji) {
-  const std::filesystem::path home = TempDir() / "mousepad";
-  std::filesystem::create_directories(home);
-  const std::filesystem::path file = home / "reply.txt";
-  { std::ofstream(file).flush(); }
-  // Its settings stay in memory and in the test's own folders.
-  setenv("GSETTINGS_BACKEND", "memory", 1);
-  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-  ASSERT_TRUE(MakeLibrary({{"您好[微笑]，附件请查收", ""}}, {{"mousepad"}}));
-  ASSERT_TRUE(StartVelquo());
-  Process mousepad({"mousepad", file.string()});
-  WindowId editor = 0;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        std::string out;
-        Agent({"search", "--onlyvisible", "--class", "Mousepad"}, &out);
-        editor = out.empty() ? 0 : std::stoull(out);
-        return editor != 0;
-      },
-      20s));
-  // Beside Velquo, not under it.
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        Agent({"windowsize", Str(editor), "600", "450", "windowmove", Str(editor), "420", "150"});
-        return ClientRect(editor).left >= 400;
-      },
-      10s));
-  const Rect r = ClientRect(editor);
-  ASSERT_TRUE(Drag(OnCard(0, 40), {r.left + r.Width() / 2, r.top + r.Height() / 2}));
-  // Saved again and again until the paste has arrived: the file shows what the editor holds.
-  std::string saved;
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        Agent({"key", "ctrl+s", "sleep", "0.3"});
-        saved = testing::ReadFile(file);
-        return !saved.empty();
-      },
-      20s));
-  EXPECT_EQ(saved, "您好🙂，附件请查收");
-  mousepad.Kill(SIGTERM);
 }
 
 }  // namespace

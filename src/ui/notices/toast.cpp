@@ -80,6 +80,8 @@ void Toast::ShowNotice(std::string_view kind, const QString& text, int size, QPo
   foreground_ = skin::Argb(colours.text);
   text_ = text;
   text_.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  // The text is the window's name too, for what reads the desktop rather than its pixels.
+  setWindowTitle(text_);
 
   const QFontMetrics metrics(font());
   wrapWidth_ = size > 0 ? std::max(size, kPreviewWidth) : kMaxLineWidth;
