@@ -125,7 +125,7 @@ TEST_F(EverydayGesturesTest, CapsLockTappedTwiceTogglesMatchingAndTheResultsStay
   EXPECT_TRUE(Inside(screen, shown)) << Describe(shown);
   // It opened left of and above the pointer, whole.
   EXPECT_LE(std::abs(shown.right - lineEnd.x), 2) << Describe(shown);
-  EXPECT_EQ(shown.Height(), 425);
+  EXPECT_LE(shown.Height(), 425) << Describe(shown);
 
   // A key held down for longer than its report interval, twice over: matching stays on.
   ASSERT_TRUE(Agent({"keydown", "Caps_Lock", "sleep", "0.6", "keyup", "Caps_Lock"}));

@@ -330,6 +330,11 @@ bool SetingWindow::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);
+      // A pick under way takes Escape first: the agent is leaving the pick, not a capture.
+      if (picking_ && key->key() == Qt::Key_Escape) {
+        CancelPick();
+        return true;
+      }
       if (armed_) {
         // Escape ends the capture; it is never recorded.
         if (key->key() == Qt::Key_Escape) {
