@@ -79,6 +79,8 @@ TEST_F(HotkeySearchTest, SwitchAndCombinationOutliveTheRun) {
   EXPECT_FALSE(nextRun.Installed());
   again.SetEnabled(true);
   EXPECT_EQ(nextRun.Modifiers(), modifier::kAlt);
+  // Its refresh on the worker must not outlive it.
+  worker_.WaitIdle();
 }
 
 }  // namespace
