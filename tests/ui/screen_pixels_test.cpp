@@ -19,6 +19,11 @@ inline char* toString(const velquo::Rect& r) {
 
 namespace velquo {
 
+// For a failure message: QTest::toString's copy would be left to the caller to free.
+QString Described(const Rect& r) {
+  return QStringLiteral("%1,%2 to %3,%4").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom);
+}
+
 class ScreenPixelsTest : public QObject {
   Q_OBJECT
 
@@ -27,13 +32,13 @@ class ScreenPixelsTest : public QObject {
     const std::vector<Rect> areas = screen_pixels::AvailableAreas();
     QCOMPARE(areas.size(), std::size_t{1});
     const Rect area = areas[0];
-    QVERIFY2(area.right <= 800 && area.right >= 799, QTest::toString(area));
-    QVERIFY2(area.bottom <= 800 && area.bottom >= 799, QTest::toString(area));
+    QVERIFY2(area.right <= 800 && area.right >= 799, qPrintable(Described(area)));
+    QVERIFY2(area.bottom <= 800 && area.bottom >= 799, qPrintable(Described(area)));
     const Rect flush{area.right - 480, area.bottom - 300, area.right, area.bottom};
     QWidget window;
     window.setGeometry(screen_pixels::ToLogical(flush));
     const Rect placed = screen_pixels::FromLogical(window.geometry());
-    QVERIFY2(placed.right <= 800 && placed.bottom <= 800, QTest::toString(placed));
+    QVERIFY2(placed.right <= 800 && placed.bottom <= 800, qPrintable(Described(placed)));
     QVERIFY(placed.right >= 798 && placed.bottom >= 798);
   }
 

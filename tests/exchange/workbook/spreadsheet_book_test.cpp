@@ -230,12 +230,15 @@ TEST(SpreadsheetBookTest, ReadingStopsAtTheTextLimit) {
       return book.Load(path, 4) && !book.GetSheet(0).IsValid() &&
              book.Error().find(limit) != std::string::npos;
     })) << path;
+#if !defined(__SANITIZE_ADDRESS__)
     // Where memory runs out below the limit, the import says so instead of ending the program.
+    // (AddressSanitizer's allocator reports instead of throwing, so only the plain build tries.)
     EXPECT_TRUE(WithinMemory(64, [&] {
       WorkbookRows rows;
       std::string error;
       return !ReadPhraseWorkbook(path, &rows, &error) && error == "内存不足，无法读取这个表格";
     })) << path;
+#endif
   }
 }
 
