@@ -64,6 +64,15 @@ struct InputAids::Parts {
     };
   }
 
+  // The workers run tasks that reach into the aids below them; they finish before any aid
+  // goes. A paste may count a use, so the use worker drains last.
+  ~Parts() {
+    lane.WaitIdle();
+    dockWorker.WaitIdle();
+    searchWorker.WaitIdle();
+    useWorker.WaitIdle();
+  }
+
   DragInput::Seams DragSeams() {
     DragInput::Seams seams;
     seams.deliverOnDrop = [this](Point drop, const PhraseToDeliver& phrase) {
