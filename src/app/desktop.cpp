@@ -132,6 +132,7 @@ int RunDesktop(int argc, char** argv) {
     std::thread([&shell, update] { RunUpdateCheck(shell, update); }).detach();
   };
   parts.startKeyWatcher = [&aids] { aids.Start(); };
+  parts.startHotkeySearch = [&aids] { aids.StartHotkeySearch(); };
   aids.WireGestures(parts.seams);
   parts.onInstallLastClickedHook = [&aids] { aids.InstallLastClickedHook(); };
   parts.onShowMatches = [&aids] { aids.ShowMatches(); };

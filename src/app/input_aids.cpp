@@ -175,6 +175,9 @@ void InputAids::Start() {
   // The pointer starts outside the phrase list: without this, the clicks of an agent who has
   // not yet passed over the list would be lost, and the first double-click would go nowhere.
   p_->drag.InstallLastClickedHook();
+}
+
+void InputAids::StartHotkeySearch() {
   p_->hotkeySearch.openPopup = [this](const TargetRecord& target) { OpenSearch(target); };
   p_->hotkeySearch.Start();
 }

@@ -35,6 +35,8 @@ class InputAids {
 
   // At start-up: watch CapsLock and the clicks into other applications.
   void Start();
+  // Once the library is open: the search hotkey, with the key and switch kept there.
+  void StartHotkeySearch();
   // The main window's private messages 1002 and 1004.
   void InstallLastClickedHook();
   void ShowMatches();

@@ -124,5 +124,16 @@ TEST_F(KeyboardSearchDeskTest, EscapeGivesTheFocusBackAndPastesNothing) {
   EXPECT_TRUE(chat_->Lines("paste").empty());
 }
 
+// The key and switch the agent chose are kept in the library and honoured at the next start.
+TEST_F(VelquoDeskTest, TheHotkeyChosenBeforeARestartIsTheOneGrabbed) {
+  ASSERT_TRUE(MakeLibrary({{"您好，请稍等", ""}}, {}));
+  ASSERT_TRUE(e2e::Run({"sqlite3", (dir_ / "data").string(),
+                        "CREATE TABLE setting (name TEXT PRIMARY KEY, value TEXT);"
+                        "INSERT INTO setting VALUES ('search_hotkey', 'Ctrl键 + Alt键 + K键');"}) == 0);
+  ASSERT_TRUE(StartVelquo());
+  ASSERT_TRUE(Agent({"key", "ctrl+alt+k"}));
+  EXPECT_TRUE(WaitUntil([&] { return FindByClass("SearchWindow") != 0; }, 10s));
+}
+
 }  // namespace
 }  // namespace velquo

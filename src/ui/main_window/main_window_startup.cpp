@@ -52,6 +52,7 @@ std::unique_ptr<MainWindow> CreateMainWindow(StartupParts& parts) {
   window->BuildDragCardLayout();
 
   parts.store.StartUp(parts.dataDir);
+  if (parts.startHotkeySearch) parts.startHotkeySearch();
   window->FillCategoryBar();
 
   window->FillPhraseList();

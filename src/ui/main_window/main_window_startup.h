@@ -24,6 +24,9 @@ struct StartupParts {
   std::filesystem::path dataDir;
   // Starts the CapsLock watcher of word-selection matching.
   std::function<void()> startKeyWatcher;
+  // Starts the search hotkey; its switch and key are kept in the library, so it starts once
+  // the library is open.
+  std::function<void()> startHotkeySearch;
   // Puts the five switches back to their start values (drag input and post-action on, the
   // rest off).
   std::function<void()> resetSwitches;
