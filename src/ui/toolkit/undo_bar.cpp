@@ -51,7 +51,7 @@ void UndoBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0x30, 0x31, 0x33, 235));
+  painter.setBrush(QColor(0x30, 0x31, 0x33));
   painter.drawRoundedRect(QRectF(rect()), 6, 6);
 }
 
