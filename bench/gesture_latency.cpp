@@ -1,10 +1,11 @@
 // How long the agent waits after a gesture, measured on a real X server against the fake chat
 // client: from the synthesised button release (the second press of a double-click) to the paste
-// arriving in the client, and to the match results window being shown (selection); and against
-// Chromium, to the text in a page's editable box (the page's input event, on its own clock). Run
-// it on the test bench: tests/e2e/bench.sh <build>/bench/gesture_latency_bench. Targets
-// (medians): drop ≤ 80 ms, double-click ≤ 150 ms, selection ≤ 350 ms; into Chromium's box:
-// double-click ≤ 60 ms, drop ≤ 100 ms.
+// arriving in the client, and to the match results window being shown (selection); from the
+// keyboard search hotkey's key press to its pop-up shown; and against Chromium, to the text in
+// a page's editable box (the page's input event, on its own clock). Run it on the test bench:
+// tests/e2e/bench.sh <build>/bench/gesture_latency_bench. Targets (medians): drop ≤ 80 ms,
+// double-click ≤ 150 ms, selection ≤ 60 ms, hotkey ≤ 50 ms; into Chromium's box: double-click
+// ≤ 60 ms, drop ≤ 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -128,6 +129,35 @@ void BM_SelectionToResults(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_SelectionToResults)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void BM_HotkeyToPopup(benchmark::State& state) {
+  Bench bench("您的快递已发出");
+  if (!bench.Ok()) return state.SkipWithError("the bench did not come up");
+  const Rect box = ClientRect(bench.Chat().window());
+  Agent({"mousemove", "--sync", Str(box.left + 300), Str(box.bottom - 40), "click", "1"});
+  constexpr int kSpace = 0x20;
+  Measure(state, [&] {
+    std::this_thread::sleep_for(200ms);
+    // Ctrl+Alt held; the press of Space completes the hotkey.
+    bench.synth_.KeyDown(vk::kControl);
+    bench.synth_.KeyDown(vk::kMenu);
+    const double ms = Bench::Time([&] { bench.synth_.KeyDown(kSpace); }, [] {
+      const WindowId popup = FindByClass("SearchWindow");
+      return popup != 0 && Viewable(popup);
+    });
+    bench.synth_.KeyUp(kSpace);
+    bench.synth_.KeyUp(vk::kMenu);
+    bench.synth_.KeyUp(vk::kControl);
+    // Escape closes it and gives the chat window its focus back.
+    Agent({"key", "Escape"});
+    WaitUntil([] {
+      const WindowId popup = FindByClass("SearchWindow");
+      return popup == 0 || !Viewable(popup);
+    }, 5s);
+    return ms;
+  });
+}
+BENCHMARK(BM_HotkeyToPopup)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // Velquo with Chromium listed, on the page of our own beside it.
 class BrowserBench : public VelquoDesk {

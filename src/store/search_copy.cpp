@@ -16,7 +16,8 @@ bool SearchCopy::Refresh(SqlRunner& sql, std::string* error) {
   ResultCursor cursor = sql.Query("select * from huashu");
   while (cursor.Next()) {
     rows_.push_back(
-        {{cursor.TextColumn("title"), cursor.TextColumn("content"), cursor.TextColumn("file")},
+        {{cursor.TextColumn("title"), cursor.TextColumn("content"), cursor.TextColumn("file"),
+          cursor.IntColumn("id")},
          cursor.IsNull("title"),
          cursor.IsNull("content")});
   }

@@ -95,7 +95,8 @@ TEST_F(SearchTest, LikeSemantics) {
     }
     MatchResultSet set = store().SearchPhrases("全角");
     ASSERT_EQ(set.Count(), 1);
-    EXPECT_EQ(set.matches[0], (MatchEntry{"全角", "ＡＢＣ全角字母", "[file=/f]\r\n"}));
+    EXPECT_EQ(set.matches[0],
+              (MatchEntry{"全角", "ＡＢＣ全角字母", "[file=/f]\r\n", set.matches[0].id}));
   }
 }
 
