@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,6 +50,7 @@ class KeyboardIndex {
   void Rank(std::vector<Hit>& hits, const UseCounts& uses, std::size_t limit) const;
 
  private:
+  using LetterPairs = std::array<std::uint64_t, (26 * 26 + 63) / 64>;
   struct Entry {
     std::string keyword;  // folded
     std::string text;     // folded
@@ -59,15 +61,21 @@ class KeyboardIndex {
     std::uint32_t textLetters = 0;
     std::uint32_t keywordInitials = 0;
     std::uint32_t textInitials = 0;
+    // Letter pairs a pinyin word can begin with here (bit first * 26 + second), of keyword and
+    // text together: a word whose first two letters are not among them is spelled nowhere,
+    // and the readings are left unread.
+    LetterPairs pairs{};
   };
   struct Word {
     std::string text;     // folded
     bool pinyin = false;  // only letters, short enough
     std::uint32_t initial = 0;
     std::uint32_t letters = 0;
+    int pair = -1;  // its first two letters' bit in LetterPairs; -1 for a single letter
   };
 
   static std::vector<std::uint16_t> ReadingKeys(std::string_view folded, std::size_t maxChars);
+  static void AddPairs(const std::vector<std::uint16_t>& readings, LetterPairs& pairs);
   static bool PinyinMatches(const std::vector<std::uint16_t>& readings, std::uint32_t initials,
                             const Word& word);
   // Whether `field` holds `word`; `letters` (of the field) rule most fields out unread.

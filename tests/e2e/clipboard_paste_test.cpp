@@ -192,18 +192,20 @@ TEST_F(ClipboardPasteTest, AnotherApplicationsSelectionIsReadWithoutTouchingTheC
       {"a text sent in pieces", std::string(600'000, 'a') + "尾", true},
       {"a text longer than any search word", std::string(3'000'000, 'b'), false},
   };
+  std::vector<std::unique_ptr<Process>> owners;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
     const std::uint64_t since = clipboard_.SelectionChangeCount();
-    Process owner({"xclip", "-i", "-selection", "primary", "-quiet", file.string()});
+    // Each takes the selection from the one before, which then ends on its own: stopping an
+    // owner while it holds the selection would be a change of its own.
+    owners.push_back(std::make_unique<Process>(
+        std::vector<std::string>{"xclip", "-i", "-selection", "primary", "-quiet", file.string()}));
     EXPECT_TRUE(OnWorker([&] { return clipboard_.WaitForSelectionChange(since, 10s); }));
     const std::optional<std::string> got = OnWorker([&] { return clipboard_.SelectionText(5s); });
-    if (c.read) {
-      EXPECT_EQ(got, c.text);
-    } else {
-      EXPECT_FALSE(got);
-    }
+    // Compared whole, but never printed: most of these texts are long.
+    EXPECT_EQ(got.has_value(), c.read);
+    if (got && c.read) EXPECT_TRUE(*got == c.text) << got->size() << " bytes";
   }
   {
     const std::uint64_t since = clipboard_.SelectionChangeCount();
