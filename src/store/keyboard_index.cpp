@@ -63,8 +63,7 @@ KeyboardIndex::KeyboardIndex(std::vector<Phrase> phrases) : phrases_(std::move(p
     entry.textLetters = LettersOf(entry.text);
     entry.keywordInitials = InitialsOf(entry.keywordReadings);
     entry.textInitials = InitialsOf(entry.textReadings);
-    AddPairs(entry.keywordReadings, entry.pairs);
-    AddPairs(entry.textReadings, entry.pairs);
+    entry.textPairs = PairsOf(entry.textReadings);
     entries_.push_back(std::move(entry));
   }
 }
@@ -81,21 +80,29 @@ std::vector<std::uint16_t> KeyboardIndex::ReadingKeys(std::string_view folded, s
   return keys;
 }
 
-void KeyboardIndex::AddPairs(const std::vector<std::uint16_t>& readings, LetterPairs& pairs) {
+KeyboardIndex::LetterPairs KeyboardIndex::PairsOf(const std::vector<std::uint16_t>& readings) {
+  LetterPairs pairs{};
+  const auto add = [&](char first, std::uint32_t seconds) {
+    for (; seconds; seconds &= seconds - 1) {
+      const int bit = (first - 'a') * 26 + std::countr_zero(seconds);
+      pairs[static_cast<std::size_t>(bit) / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+  };
   const std::uint32_t* starts = han::InitialsTable();
-  const std::uint32_t* seconds = han::SecondLettersTable();
   for (std::size_t i = 0; i < readings.size(); ++i) {
-    // The second letter goes on this reading or starts the next one.
-    const std::uint32_t next =
-        seconds[readings[i]] | (i + 1 < readings.size() ? starts[readings[i + 1]] : 0);
-    for (std::uint32_t first = starts[readings[i]]; first; first &= first - 1) {
-      const int a = std::countr_zero(first);
-      for (std::uint32_t second = next; second; second &= second - 1) {
-        const int bit = a * 26 + std::countr_zero(second);
-        pairs[bit / 64] |= std::uint64_t{1} << (bit % 64);
-      }
+    // Two letters of one reading, or a reading's first letter and the next one's.
+    const std::uint32_t next = i + 1 < readings.size() ? starts[readings[i + 1]] : 0;
+    for (std::uint16_t id : han::ReadingsOfKey(readings[i])) {
+      const std::string_view s = han::Syllable(id);
+      if (s.empty()) continue;
+      add(s[0], next | (s.size() > 1 ? LetterBit(s[1]) : 0));
     }
   }
+  return pairs;
+}
+
+bool KeyboardIndex::HasPair(const LetterPairs& pairs, int pair) {
+  return (pairs[static_cast<std::size_t>(pair) / 64] >> (pair % 64)) & 1;
 }
 
 bool KeyboardIndex::PinyinMatches(const std::vector<std::uint16_t>& readings,
@@ -118,6 +125,13 @@ bool KeyboardIndex::PinyinMatches(const std::vector<std::uint16_t>& readings,
   return false;
 }
 
+bool KeyboardIndex::TextSpells(const Entry& e, const Word& w) {
+  if (w.pair < 0) return PinyinMatches(e.textReadings, e.textInitials, w);
+  // The pairs are exactly the two-letter words spelled: only a longer word needs the readings.
+  if (!HasPair(e.textPairs, w.pair)) return false;
+  return w.text.size() == 2 || PinyinMatches(e.textReadings, e.textInitials, w);
+}
+
 bool KeyboardIndex::Contains(const std::string& field, std::uint32_t letters, const Word& word) {
   return (word.letters & ~letters) == 0 && FindNoCase(field, word.text) != std::string::npos;
 }
@@ -126,19 +140,16 @@ bool KeyboardIndex::MatchOne(std::uint32_t phrase, const std::vector<Word>& word
   const Entry& e = entries_[phrase];
   Tier worst = Tier::KeywordStarts;
   for (const Word& w : words) {
-    // Neither field can spell it: only the plain searches are left.
-    const bool spellable =
-        w.pair < 0 || (e.pairs[static_cast<std::size_t>(w.pair) / 64] >> (w.pair % 64)) & 1;
     Tier t;
     if (e.keyword.starts_with(w.text)) {
       t = Tier::KeywordStarts;
     } else if (Contains(e.keyword, e.keywordLetters, w)) {
       t = Tier::KeywordContains;
-    } else if (spellable && PinyinMatches(e.keywordReadings, e.keywordInitials, w)) {
+    } else if (PinyinMatches(e.keywordReadings, e.keywordInitials, w)) {
       t = Tier::KeywordPinyin;
     } else if (Contains(e.text, e.textLetters, w)) {
       t = Tier::TextContains;
-    } else if (spellable && PinyinMatches(e.textReadings, e.textInitials, w)) {
+    } else if (TextSpells(e, w)) {
       t = Tier::TextPinyin;
     } else {
       return false;

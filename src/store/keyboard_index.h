@@ -61,10 +61,9 @@ class KeyboardIndex {
     std::uint32_t textLetters = 0;
     std::uint32_t keywordInitials = 0;
     std::uint32_t textInitials = 0;
-    // Letter pairs a pinyin word can begin with here (bit first * 26 + second), of keyword and
-    // text together: a word whose first two letters are not among them is spelled nowhere,
-    // and the readings are left unread.
-    LetterPairs pairs{};
+    // The two-letter words the text's readings spell (bit first * 26 + second): a longer word
+    // whose first two are not among them is spelled nowhere, and the readings are left unread.
+    LetterPairs textPairs{};
   };
   struct Word {
     std::string text;     // folded
@@ -75,11 +74,13 @@ class KeyboardIndex {
   };
 
   static std::vector<std::uint16_t> ReadingKeys(std::string_view folded, std::size_t maxChars);
-  static void AddPairs(const std::vector<std::uint16_t>& readings, LetterPairs& pairs);
+  static LetterPairs PairsOf(const std::vector<std::uint16_t>& readings);
+  static bool HasPair(const LetterPairs& pairs, int pair);
   static bool PinyinMatches(const std::vector<std::uint16_t>& readings, std::uint32_t initials,
                             const Word& word);
   // Whether `field` holds `word`; `letters` (of the field) rule most fields out unread.
   static bool Contains(const std::string& field, std::uint32_t letters, const Word& word);
+  static bool TextSpells(const Entry& e, const Word& w);
   bool MatchOne(std::uint32_t phrase, const std::vector<Word>& words, Tier* tier) const;
 
   std::vector<Phrase> phrases_;
