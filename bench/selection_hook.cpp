@@ -58,8 +58,7 @@ struct Desktop {
   TargetApps apps{windows, processes, store, ui, shell};
   PhraseSearch search{store, shell, ui};
   SerialWorker lane;
-  SelectionMatcher matcher{
-      {switches, hook, keys, apps, windows, clipboard, search, shell, lane}};
+  SelectionMatcher matcher{{switches, hook, keys, apps, windows, clipboard, search, shell, lane}};
 };
 
 // Alternates a press and a release; neither starts a copy, so only the hook's own work counts.

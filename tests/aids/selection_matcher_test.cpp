@@ -39,15 +39,7 @@ class SelectionMatcherTest : public FakeDeskTest {
   }
 
   SelectionMatcher::Ports Ports(PhraseSearch& search) {
-    return {switches_,
-            hook_,
-            keys_,
-            targets_,
-            windows_,
-            clipboard_,
-            search,
-            shell_,
-            lane_};
+    return {switches_, hook_, keys_, targets_, windows_, clipboard_, search, shell_, lane_};
   }
 
   // The hook sees `events`; after each press the application under the pointer takes the

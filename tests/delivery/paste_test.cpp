@@ -494,18 +494,36 @@ TEST_F(PasteTest, EveryGestureCountsTheUseOfThePhraseItPastedAndOnlyThat) {
   } cases[] = {
       {"double-click", [&] { delivery_.DeliverFromList(phrase); }, false, {7}},
       {"match result", [&] { delivery_.DeliverFromMatches(phrase); }, false, {7}},
-      {"drop", [&] { delivery_.DeliverOnDrop({300, 500}, phrase); }, false, {7}},
+      {"drop",
+       [&] {
+         delivery_.DeliverOnDrop({300, 500}, phrase);
+       },
+       false,
+       {7}},
       {"keyboard search", [&] { delivery_.DeliverFromSearch(phrase, wechat, false); }, false, {7}},
       {"keyboard search, clipboard only",
        [&] { delivery_.DeliverFromSearch(phrase, wechat, true); },
        false,
        {7}},
-      {"a phrase the library does not know", [&] { delivery_.DeliverFromList({"你好", ""}); },
-       false, {}},
-      {"drop onto our own window", [&] { delivery_.DeliverOnDrop({1300, 300}, phrase); }, false,
+      {"a phrase the library does not know",
+       [&] {
+         delivery_.DeliverFromList({"你好", ""});
+       },
+       false,
+       {}},
+      {"drop onto our own window",
+       [&] {
+         delivery_.DeliverOnDrop({1300, 300}, phrase);
+       },
+       false,
        {}},
       {"clipboard refused, double-click", [&] { delivery_.DeliverFromList(phrase); }, true, {}},
-      {"clipboard refused, drop", [&] { delivery_.DeliverOnDrop({300, 500}, phrase); }, true, {}},
+      {"clipboard refused, drop",
+       [&] {
+         delivery_.DeliverOnDrop({300, 500}, phrase);
+       },
+       true,
+       {}},
       {"clipboard refused, keyboard search",
        [&] { delivery_.DeliverFromSearch(phrase, wechat, true); },
        true,

@@ -1,7 +1,6 @@
 // The Qt clipboard with synthesised keys into the fake chat client: what the other
 // application receives, byte for byte, and what we learn about its fetches and changes.
 #include <gtest/gtest.h>
-
 #include <xcb/xcb.h>
 
 #include <QApplication>

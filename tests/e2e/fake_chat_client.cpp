@@ -264,9 +264,10 @@ int main(int argc, char** argv) {
         data->setData("WeChat_RichEdit_Format", parser.value("own-wechat").toUtf8());
       }
       QGuiApplication::clipboard()->setMimeData(data);
-      QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, [](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard) Log("clipboard\tchanged");
-      });
+      QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed,
+                       [](QClipboard::Mode mode) {
+                         if (mode == QClipboard::Clipboard) Log("clipboard\tchanged");
+                       });
     }
     Log("ready\t" + QByteArray::number(window.winId()) + '\t' +
         QByteArray::number(QCoreApplication::applicationPid()) + '\t' +

@@ -60,8 +60,7 @@ std::uint64_t FakeClipboard::SelectionChangeCount() {
   return selectionChanges_;
 }
 
-bool FakeClipboard::WaitForSelectionChange(std::uint64_t since,
-                                           std::chrono::milliseconds timeout) {
+bool FakeClipboard::WaitForSelectionChange(std::uint64_t since, std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, timeout, [&] { return selectionChanges_ != since; });
 }

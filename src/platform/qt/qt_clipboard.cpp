@@ -115,14 +115,9 @@ QtClipboard::QtClipboard() : fetch_(std::make_shared<FetchState>()) {
   }
   connection_ = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &context_,
                                  [this] { Changed(); });
-  selectionConnection_ =
-      QObject::connect(QGuiApplication::clipboard(), &QClipboard::selectionChanged, &context_, [this] {
-        {
-          std::lock_guard lock(mutex_);
-          ++selectionChanges_;
-        }
-        changed_.notify_all();
-      });
+  selectionConnection_ = QObject::connect(QGuiApplication::clipboard(),
+                                          &QClipboard::selectionChanged, &context_,
+                                          [this] { SelectionChanged(); });
 }
 
 QtClipboard::~QtClipboard() {
@@ -260,6 +255,14 @@ void QtClipboard::Changed() {
   }
   changed_.notify_all();
   for (const auto& watcher : watchers) watcher();
+}
+
+void QtClipboard::SelectionChanged() {
+  {
+    std::lock_guard lock(mutex_);
+    ++selectionChanges_;
+  }
+  changed_.notify_all();
 }
 
 bool QtClipboard::WaitForChange(std::uint64_t since, std::chrono::milliseconds timeout) {

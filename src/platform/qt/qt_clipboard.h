@@ -46,6 +46,7 @@ class QtClipboard : public Clipboard {
   template <typename F>
   auto RunOnUi(F task) -> decltype(task());
   void Changed();
+  void SelectionChanged();
 
   QObject context_;
   std::shared_ptr<FetchState> fetch_;

@@ -18,7 +18,8 @@ class GajimHundredTest : public ::testing::Test, public VelquoDesk {
   GajimChat chat_;
 };
 
-TEST_F(GajimHundredTest, AHundredDeliveriesWithEnterAfterEachSendAHundredMessagesAndLeaveTheBoxEmpty) {
+TEST_F(GajimHundredTest,
+       AHundredDeliveriesWithEnterAfterEachSendAHundredMessagesAndLeaveTheBoxEmpty) {
   ASSERT_TRUE(MakeLibrary({{"您好[微笑]，请稍等", ""}}, {{chat_.WindowClass(), "回车键"}}));
   ASSERT_TRUE(StartVelquo());
   ASSERT_TRUE(FlipSwitch(kDoubleClickSwitch));
