@@ -115,9 +115,9 @@ QtClipboard::QtClipboard() : fetch_(std::make_shared<FetchState>()) {
   }
   connection_ = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &context_,
                                  [this] { Changed(); });
-  selectionConnection_ = QObject::connect(QGuiApplication::clipboard(),
-                                          &QClipboard::selectionChanged, &context_,
-                                          [this] { SelectionChanged(); });
+  selectionConnection_ =
+      QObject::connect(QGuiApplication::clipboard(), &QClipboard::selectionChanged, &context_,
+                       [this] { SelectionChanged(); });
 }
 
 QtClipboard::~QtClipboard() {
