@@ -1,14 +1,17 @@
 // How long the agent waits after a gesture, measured on a real X server against the fake chat
 // client: from the synthesised button release (the second press of a double-click) to the paste
-// arriving in the client, and to the match results window being shown (selection); and against
-// Chromium, to the text in a page's editable box (the page's input event, on its own clock). Run
-// it on the test bench: tests/e2e/bench.sh <build>/bench/gesture_latency_bench. Targets
-// (medians): drop ≤ 80 ms, double-click ≤ 150 ms, selection ≤ 350 ms; into Chromium's box:
-// double-click ≤ 60 ms, drop ≤ 100 ms.
+// arriving in the client, and to the match results window being shown (selection); from the
+// keyboard search hotkey's key press to its pop-up shown; and against Chromium, to the text in
+// a page's editable box (the page's input event, on its own clock). Run it on the test bench:
+// tests/e2e/bench.sh <build>/bench/gesture_latency_bench. Targets (medians): drop ≤ 80 ms,
+// double-click ≤ 150 ms, selection ≤ 60 ms, hotkey ≤ 50 ms; into Chromium's box: double-click
+// ≤ 60 ms, drop ≤ 100 ms.
 #include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "tests/e2e/real/chromium_page.h"
@@ -21,6 +24,62 @@ namespace {
 
 using namespace e2e;
 using Clock = std::chrono::steady_clock;
+
+// Whether a window of WM_CLASS class `className` is shown, asked of the X server in process:
+// a poll through xdotool and xwininfo costs tens of milliseconds on a busy machine.
+class ShownWindows {
+ public:
+  ShownWindows() : c_(xcb_connect(nullptr, nullptr)) {}
+  ~ShownWindows() { xcb_disconnect(c_); }
+  ShownWindows(const ShownWindows&) = delete;
+  ShownWindows& operator=(const ShownWindows&) = delete;
+
+  bool Shown(const std::string& className) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    // Top-level windows are the window manager's frames, the clients one level below them.
+    std::vector<xcb_window_t> windows = Children(root);
+    for (xcb_window_t frame : Children(root)) {
+      for (xcb_window_t client : Children(frame)) windows.push_back(client);
+    }
+    for (xcb_window_t w : windows) {
+      if (ClassOf(w) != className) continue;
+      xcb_get_window_attributes_reply_t* attributes =
+          xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
+      const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+      std::free(attributes);
+      if (viewable) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<xcb_window_t> Children(xcb_window_t w) {
+    std::vector<xcb_window_t> children;
+    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr)) {
+      const xcb_window_t* first = xcb_query_tree_children(tree);
+      children.assign(first, first + xcb_query_tree_children_length(tree));
+      std::free(tree);
+    }
+    return children;
+  }
+
+  // WM_CLASS is "instance\0class\0".
+  std::string ClassOf(xcb_window_t w) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
+    std::string value;
+    if (reply) {
+      value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                   static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+      std::free(reply);
+    }
+    const std::size_t split = value.find('\0');
+    if (split == std::string::npos) return {};
+    return std::string(value.c_str() + split + 1);
+  }
+
+  xcb_connection_t* c_;
+};
 
 // Velquo on a library of one phrase with the fake chat client registered, the client beside it.
 class Bench : public VelquoDesk {
@@ -115,6 +174,7 @@ void BM_SelectionToResults(benchmark::State& state) {
   if (!bench.Ok()) return state.SkipWithError("the bench did not come up");
   Agent({"key", "Caps_Lock", "sleep", "0.18", "key", "Caps_Lock", "sleep", "0.3"});
   const Rect chat = ClientRect(bench.Chat().window());
+  ShownWindows shown;
   Measure(state, [&] {
     // A click into the chat window closes the results window; one below the line also clears
     // the selection, so the press that follows starts a new one.
@@ -124,10 +184,35 @@ void BM_SelectionToResults(benchmark::State& state) {
     Agent({"mousemove", "--sync", Str(chat.left + 14), Str(chat.top + 24), "mousedown", "1",
            "sleep", "0.1", "mousemove", "--sync", Str(chat.left + 300), Str(chat.top + 24), "sleep",
            "0.1"});
-    return Bench::Time([&] { bench.synth_.LeftUp(); }, [] { return FindByClass("SoWindow") != 0; });
+    return Bench::Time([&] { bench.synth_.LeftUp(); }, [&] { return shown.Shown("SoWindow"); });
   });
 }
 BENCHMARK(BM_SelectionToResults)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void BM_HotkeyToPopup(benchmark::State& state) {
+  Bench bench("您的快递已发出");
+  if (!bench.Ok()) return state.SkipWithError("the bench did not come up");
+  const Rect box = ClientRect(bench.Chat().window());
+  Agent({"mousemove", "--sync", Str(box.left + 300), Str(box.bottom - 40), "click", "1"});
+  constexpr int kSpace = 0x20;
+  ShownWindows shown;
+  Measure(state, [&] {
+    std::this_thread::sleep_for(200ms);
+    // Ctrl+Alt held; the press of Space completes the hotkey.
+    bench.synth_.KeyDown(vk::kControl);
+    bench.synth_.KeyDown(vk::kMenu);
+    const double ms = Bench::Time([&] { bench.synth_.KeyDown(kSpace); },
+                                  [&] { return shown.Shown("SearchWindow"); });
+    bench.synth_.KeyUp(kSpace);
+    bench.synth_.KeyUp(vk::kMenu);
+    bench.synth_.KeyUp(vk::kControl);
+    // Escape closes it and gives the chat window its focus back.
+    Agent({"key", "Escape"});
+    WaitUntil([&] { return !shown.Shown("SearchWindow"); }, 5s);
+    return ms;
+  });
+}
+BENCHMARK(BM_HotkeyToPopup)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // Velquo with Chromium listed, on the page of our own beside it.
 class BrowserBench : public VelquoDesk {

@@ -7,11 +7,9 @@
 
 #include "aids/selection_matcher.h"
 #include "common/serial_worker.h"
-#include "common/steady_clock.h"
 #include "delivery/switch_settings.h"
 #include "delivery/target_apps.h"
 #include "platform/fake/fake_clipboard.h"
-#include "platform/fake/fake_input_synth.h"
 #include "platform/fake/fake_key_watcher.h"
 #include "platform/fake/fake_mouse_hook.h"
 #include "platform/fake/fake_processes.h"
@@ -54,15 +52,13 @@ struct Desktop {
   FakeShell shell;
   FakeUiThread ui;
   FakeClipboard clipboard;
-  FakeInputSynth input;
   FakeMouseHook hook;
   FakeKeyWatcher keys;
   SwitchSettings switches;
   TargetApps apps{windows, processes, store, ui, shell};
   PhraseSearch search{store, shell, ui};
   SerialWorker lane;
-  SelectionMatcher matcher{
-      {switches, hook, keys, apps, windows, clipboard, input, search, shell, lane, SleepFor}};
+  SelectionMatcher matcher{{switches, hook, keys, apps, windows, clipboard, search, shell, lane}};
 };
 
 // Alternates a press and a release; neither starts a copy, so only the hook's own work counts.

@@ -4,14 +4,11 @@
 #include <string>
 #include <utility>
 
-#include "common/scope_exit.h"
 #include "common/serial_worker.h"
-#include "content/chat_format.h"
 #include "delivery/keys.h"
 #include "delivery/switch_settings.h"
 #include "delivery/target_apps.h"
 #include "platform/clipboard.h"
-#include "platform/input_synth.h"
 #include "platform/key_watcher.h"
 #include "platform/shell.h"
 #include "platform/window_system.h"
@@ -28,12 +25,11 @@ constexpr int kHeldIntervalMs = 250;
 constexpr std::int64_t kDoublePressMinMs = 100;
 constexpr std::int64_t kDoublePressMaxMs = 300;
 
-// The application finishes its selection while it handles the release, and nothing tells us
-// when it has; Ctrl+C sent before that copies the old selection or none.
-constexpr auto kSelectionSettle = 80ms;
-// The copy ends as soon as the clipboard changes; an application that does not copy is given
-// up on after this.
-constexpr auto kCopyWait = 100ms;
+// The application takes the selection while it handles the press, the drag or the release;
+// one that has not taken it this long after the release selected nothing.
+constexpr auto kSelectionWait = 200ms;
+// An owner that has not answered by then shows nothing.
+constexpr auto kAnswerWait = 200ms;
 
 constexpr std::string_view kOnNotice = "划词搜索已开启";
 constexpr std::string_view kOffNotice = "划词搜索已关闭";
@@ -94,28 +90,24 @@ void SelectionMatcher::OnMouse(const MouseEvent& event) {
   WindowId root = p_.windows.RootOwner(p_.windows.WindowAt(event.pos));
   if (down) {
     // A press in our own windows is refused and leaves the previous press as it was.
-    if (p_.targets.RecordSelectionSource(root)) pressPoint_ = event.pos;
+    if (p_.targets.RecordSelectionSource(root)) {
+      pressPoint_ = event.pos;
+      selectionAtPress_ = p_.clipboard.SelectionChangeCount();
+    }
     return;
   }
   if (!pressPoint_ || event.pos == *pressPoint_) return;  // a click, not a selection
   if (p_.targets.IsOwnSelectionWindow(root)) return;
   if (p_.targets.CountKnown(p_.targets.SelectionSource().fileName) < 1) return;
-  p_.lane.Post([this] { CopyAndSearch(); });
+  p_.lane.Post([this, since = selectionAtPress_] { SearchSelection(since); });
 }
 
-void SelectionMatcher::CopyAndSearch() {
-  p_.sleep(kSelectionSettle);
-  std::string saved = p_.clipboard.Text().value_or("");
-  if (!saved.empty()) TextToClipboard(p_.clipboard, "");
-  // The agent's text comes back however the copy or the search ends.
-  ScopeExit restore([&] {
-    if (!saved.empty()) TextToClipboard(p_.clipboard, saved);
-  });
-  std::uint64_t cleared = p_.clipboard.ChangeCount();
-  PressWithCtrl(p_.input, vk::kC);
-  // Without a change nothing was copied, and what the clipboard holds is not the selection.
-  if (!p_.clipboard.WaitForChange(cleared, kCopyWait)) return;
-  p_.search.SearchForSelection(p_.clipboard.Text().value_or(""));
+void SelectionMatcher::SearchSelection(std::uint64_t since) {
+  // A selection taken before the press is an older one, not what the agent just selected.
+  if (!p_.clipboard.WaitForSelectionChange(since, kSelectionWait)) return;
+  if (std::optional<std::string> text = p_.clipboard.SelectionText(kAnswerWait)) {
+    p_.search.SearchForSelection(*text);
+  }
 }
 
 }  // namespace velquo

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,7 +10,6 @@
 namespace velquo {
 
 class Clipboard;
-class InputSynth;
 class KeyWatcher;
 struct KeyNotice;
 class PhraseSearch;
@@ -22,8 +20,8 @@ class WindowSystem;
 struct SwitchSettings;
 
 // Word-selection matching: CapsLock pressed twice turns it on or off; while on, text selected
-// with the mouse in a listed application is copied, searched for, and the matching phrases
-// pop up beside the pointer.
+// with the mouse in a listed application is read from the selection (never copied), searched
+// for, and the matching phrases pop up beside the pointer.
 class SelectionMatcher {
  public:
   struct Ports {
@@ -33,11 +31,9 @@ class SelectionMatcher {
     TargetApps& targets;
     WindowSystem& windows;
     Clipboard& clipboard;
-    InputSynth& input;
     PhraseSearch& search;
     Shell& shell;
-    SerialWorker& lane;  // shared with paste delivery: a copy never interleaves with a paste
-    std::function<void(std::chrono::milliseconds)> sleep;  // on the lane
+    SerialWorker& lane;  // shared with paste delivery: a search never interleaves with a paste
   };
 
   explicit SelectionMatcher(Ports ports);
@@ -66,14 +62,17 @@ class SelectionMatcher {
   void OnMouse(const MouseEvent& event);
 
  private:
-  // Copies the selection through the clipboard and searches for it (on the lane).
-  void CopyAndSearch();
+  // Reads the selection the application takes after the press counted `since` and searches
+  // for it (on the lane).
+  void SearchSelection(std::uint64_t since);
 
   Ports p_;
   // When CapsLock last went down, while that press may still begin a double press.
   std::optional<std::int64_t> lastPress_;
   // Where the last press recorded as a selection source was; none before the first.
   std::optional<Point> pressPoint_;
+  // The selection's change count at that press.
+  std::uint64_t selectionAtPress_ = 0;
 };
 
 }  // namespace velquo

@@ -46,7 +46,7 @@ struct InputAids::Parts {
         paste({clipboard, desktop.Windows(), desktop.Input(), shell, ui, targets, switches, lane,
                SleepFor}),
         selection({switches, *selectionHook, desktop.Keys(), targets, desktop.Windows(), clipboard,
-                   desktop.Input(), search, shell, lane, SleepFor}),
+                   search, shell, lane}),
         docking({switches, desktop.WindowEvents(), desktop.Windows(), targets, store, shell,
                  dockWorker}),
         drag({switches, shell, desktop.Windows(), targets, *dragHook, *lastClickedHook,
@@ -191,7 +191,7 @@ void InputAids::ShowMatches() {
   if (!p->matchWindow) {
     p->matchWindow =
         new MatchWindow(p->shell, p->icons, Palette::Standard(), [p](const MatchEntry& entry) {
-          p->paste.DeliverFromMatches({entry.content, entry.file});
+          p->paste.DeliverFromMatches({entry.content, entry.file, entry.id});
         });
     p->matchWindow->setAttribute(Qt::WA_DeleteOnClose);
     p->shell.SetMatchWindow(p->matchWindow);

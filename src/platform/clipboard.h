@@ -45,6 +45,16 @@ class Clipboard {
   // Blocks (never on the UI thread) until FetchCount() exceeds `since`, or `timeout`; true
   // when it did.
   virtual bool WaitForFetch(std::uint64_t since, std::chrono::milliseconds timeout) = 0;
+
+  // The selection (X11's PRIMARY): what an application offers as soon as the agent selects
+  // text in it, without anything being copied. Grows by one whenever another application
+  // takes the selection.
+  virtual std::uint64_t SelectionChangeCount() = 0;
+  // Blocks (never on the UI thread) until the selection changes after `since`, or `timeout`.
+  virtual bool WaitForSelectionChange(std::uint64_t since, std::chrono::milliseconds timeout) = 0;
+  // The selection's text, asked of its owner; none when there is no text or the owner has not
+  // answered within `timeout`. Leaves the clipboard alone.
+  virtual std::optional<std::string> SelectionText(std::chrono::milliseconds timeout) = 0;
 };
 
 }  // namespace velquo

@@ -1,6 +1,7 @@
 #include "store/keyboard_index.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "common/han_chars.h"
 #include "common/text.h"
@@ -62,6 +63,7 @@ KeyboardIndex::KeyboardIndex(std::vector<Phrase> phrases) : phrases_(std::move(p
     entry.textLetters = LettersOf(entry.text);
     entry.keywordInitials = InitialsOf(entry.keywordReadings);
     entry.textInitials = InitialsOf(entry.textReadings);
+    entry.textPairs = PairsOf(entry.textReadings);
     entries_.push_back(std::move(entry));
   }
 }
@@ -76,6 +78,31 @@ std::vector<std::uint16_t> KeyboardIndex::ReadingKeys(std::string_view folded, s
   if (!any) keys.clear();  // nothing to spell: keep no memory for it
   keys.shrink_to_fit();
   return keys;
+}
+
+KeyboardIndex::LetterPairs KeyboardIndex::PairsOf(const std::vector<std::uint16_t>& readings) {
+  LetterPairs pairs{};
+  const auto add = [&](char first, std::uint32_t seconds) {
+    for (; seconds; seconds &= seconds - 1) {
+      const int bit = (first - 'a') * 26 + std::countr_zero(seconds);
+      pairs[static_cast<std::size_t>(bit) / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+  };
+  const std::uint32_t* starts = han::InitialsTable();
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    // Two letters of one reading, or a reading's first letter and the next one's.
+    const std::uint32_t next = i + 1 < readings.size() ? starts[readings[i + 1]] : 0;
+    for (std::uint16_t id : han::ReadingsOfKey(readings[i])) {
+      const std::string_view s = han::Syllable(id);
+      if (s.empty()) continue;
+      add(s[0], next | (s.size() > 1 ? LetterBit(s[1]) : 0));
+    }
+  }
+  return pairs;
+}
+
+bool KeyboardIndex::HasPair(const LetterPairs& pairs, int pair) {
+  return (pairs[static_cast<std::size_t>(pair) / 64] >> (pair % 64)) & 1;
 }
 
 bool KeyboardIndex::PinyinMatches(const std::vector<std::uint16_t>& readings,
@@ -98,6 +125,13 @@ bool KeyboardIndex::PinyinMatches(const std::vector<std::uint16_t>& readings,
   return false;
 }
 
+bool KeyboardIndex::TextSpells(const Entry& e, const Word& w) {
+  if (w.pair < 0) return PinyinMatches(e.textReadings, e.textInitials, w);
+  // The pairs are exactly the two-letter words spelled: only a longer word needs the readings.
+  if (!HasPair(e.textPairs, w.pair)) return false;
+  return w.text.size() == 2 || PinyinMatches(e.textReadings, e.textInitials, w);
+}
+
 bool KeyboardIndex::Contains(const std::string& field, std::uint32_t letters, const Word& word) {
   return (word.letters & ~letters) == 0 && FindNoCase(field, word.text) != std::string::npos;
 }
@@ -115,7 +149,7 @@ bool KeyboardIndex::MatchOne(std::uint32_t phrase, const std::vector<Word>& word
       t = Tier::KeywordPinyin;
     } else if (Contains(e.text, e.textLetters, w)) {
       t = Tier::TextContains;
-    } else if (PinyinMatches(e.textReadings, e.textInitials, w)) {
+    } else if (TextSpells(e, w)) {
       t = Tier::TextPinyin;
     } else {
       return false;
@@ -135,6 +169,7 @@ std::vector<KeyboardIndex::Hit> KeyboardIndex::Match(std::string_view query,
                std::ranges::all_of(piece, [](char c) { return c >= 'a' && c <= 'z'; });
     w.initial = LetterBit(piece[0]);
     w.letters = LettersOf(piece);
+    if (w.pinyin && piece.size() > 1) w.pair = (piece[0] - 'a') * 26 + (piece[1] - 'a');
     words.push_back(std::move(w));
   }
   std::vector<Hit> hits;
@@ -151,22 +186,29 @@ std::vector<KeyboardIndex::Hit> KeyboardIndex::Match(std::string_view query,
 }
 
 void KeyboardIndex::Rank(std::vector<Hit>& hits, const UseCounts& uses, std::size_t limit) const {
-  const auto usesOf = [&](std::uint32_t phrase) {
-    auto it = uses.find(phrases_[phrase].id);
-    return it == uses.end() ? 0 : it->second;
+  struct Ranked {
+    Hit hit;
+    int uses;
   };
-  const auto better = [&](const Hit& a, const Hit& b) {
-    if (a.tier != b.tier) return a.tier < b.tier;
-    const int ua = usesOf(a.phrase);
-    const int ub = usesOf(b.phrase);
-    if (ua != ub) return ua > ub;
-    const int byTitle = phrases_[a.phrase].title.compare(phrases_[b.phrase].title);
+  // Each phrase's uses looked up once, not at every comparison.
+  std::vector<Ranked> ranked;
+  ranked.reserve(hits.size());
+  for (const Hit& hit : hits) {
+    auto it = uses.find(phrases_[hit.phrase].id);
+    ranked.push_back({hit, it == uses.end() ? 0 : it->second});
+  }
+  const auto better = [&](const Ranked& a, const Ranked& b) {
+    if (a.hit.tier != b.hit.tier) return a.hit.tier < b.hit.tier;
+    if (a.uses != b.uses) return a.uses > b.uses;
+    const int byTitle = phrases_[a.hit.phrase].title.compare(phrases_[b.hit.phrase].title);
     if (byTitle != 0) return byTitle < 0;
-    return a.phrase < b.phrase;
+    return a.hit.phrase < b.hit.phrase;
   };
-  const std::size_t keep = std::min(limit, hits.size());
-  std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(keep), hits.end(), better);
+  const std::size_t keep = std::min(limit, ranked.size());
+  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(keep),
+                    ranked.end(), better);
   hits.resize(keep);
+  for (std::size_t i = 0; i < keep; ++i) hits[i] = ranked[i].hit;
 }
 
 }  // namespace velquo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,6 +50,7 @@ class KeyboardIndex {
   void Rank(std::vector<Hit>& hits, const UseCounts& uses, std::size_t limit) const;
 
  private:
+  using LetterPairs = std::array<std::uint64_t, (26 * 26 + 63) / 64>;
   struct Entry {
     std::string keyword;  // folded
     std::string text;     // folded
@@ -59,19 +61,26 @@ class KeyboardIndex {
     std::uint32_t textLetters = 0;
     std::uint32_t keywordInitials = 0;
     std::uint32_t textInitials = 0;
+    // The two-letter words the text's readings spell (bit first * 26 + second): a longer word
+    // whose first two are not among them is spelled nowhere, and the readings are left unread.
+    LetterPairs textPairs{};
   };
   struct Word {
     std::string text;     // folded
     bool pinyin = false;  // only letters, short enough
     std::uint32_t initial = 0;
     std::uint32_t letters = 0;
+    int pair = -1;  // its first two letters' bit in LetterPairs; -1 for a single letter
   };
 
   static std::vector<std::uint16_t> ReadingKeys(std::string_view folded, std::size_t maxChars);
+  static LetterPairs PairsOf(const std::vector<std::uint16_t>& readings);
+  static bool HasPair(const LetterPairs& pairs, int pair);
   static bool PinyinMatches(const std::vector<std::uint16_t>& readings, std::uint32_t initials,
                             const Word& word);
   // Whether `field` holds `word`; `letters` (of the field) rule most fields out unread.
   static bool Contains(const std::string& field, std::uint32_t letters, const Word& word);
+  static bool TextSpells(const Entry& e, const Word& w);
   bool MatchOne(std::uint32_t phrase, const std::vector<Word>& words, Tier* tier) const;
 
   std::vector<Phrase> phrases_;

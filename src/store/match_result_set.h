@@ -5,11 +5,12 @@
 
 namespace velquo {
 
-// One phrase found by a search; ids and categories are not kept.
+// One phrase found by a search; its category is not kept.
 struct MatchEntry {
   std::string title;
   std::string content;
   std::string file;
+  int id = 0;  // counts the phrase's use when it is delivered
 
   bool operator==(const MatchEntry&) const = default;
 };

@@ -582,8 +582,8 @@ MatchResultSet PhraseStore::SearchPhrases(std::string_view keyword) {
   ResultCursor cursor =
       sql_.Query("select * from huashu where content like ? or title like ?", {pattern, pattern});
   while (cursor.Next()) {
-    result.matches.push_back(
-        {cursor.TextColumn("title"), cursor.TextColumn("content"), cursor.TextColumn("file")});
+    result.matches.push_back({cursor.TextColumn("title"), cursor.TextColumn("content"),
+                              cursor.TextColumn("file"), cursor.IntColumn("id")});
   }
   if (cursor.Failed()) {
     result.matches.clear();

@@ -15,10 +15,10 @@ bool SearchCopy::Refresh(SqlRunner& sql, std::string* error) {
   rows_.clear();
   ResultCursor cursor = sql.Query("select * from huashu");
   while (cursor.Next()) {
-    rows_.push_back(
-        {{cursor.TextColumn("title"), cursor.TextColumn("content"), cursor.TextColumn("file")},
-         cursor.IsNull("title"),
-         cursor.IsNull("content")});
+    rows_.push_back({{cursor.TextColumn("title"), cursor.TextColumn("content"),
+                      cursor.TextColumn("file"), cursor.IntColumn("id")},
+                     cursor.IsNull("title"),
+                     cursor.IsNull("content")});
   }
   if (cursor.Failed()) {
     rows_.clear();

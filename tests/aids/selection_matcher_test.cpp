@@ -19,34 +19,6 @@ namespace {
 
 using Kind = MouseEvent::Kind;
 
-// Stands in for the application the text was selected in: Ctrl+C copies its selection, if
-// it has one, onto the clipboard.
-class CopyingInput : public FakeInputSynth {
- public:
-  explicit CopyingInput(FakeClipboard& clipboard) : clipboard_(clipboard) {}
-  void KeyDown(int vk) override {
-    FakeInputSynth::KeyDown(vk);
-    if (vk == vk::kControl) ctrl_ = true;
-    if (vk == vk::kC && ctrl_ && selection) {
-      ClipboardContent copied;
-      copied.text = *selection;
-      clipboard_.Set(copied);
-    }
-  }
-  void KeyUp(int vk) override {
-    FakeInputSynth::KeyUp(vk);
-    if (vk == vk::kControl) ctrl_ = false;
-  }
-  std::optional<std::string> selection;
-
- private:
-  FakeClipboard& clipboard_;
-  bool ctrl_ = false;
-};
-
-const std::vector<InputEvent> kCtrlC = {InputEvent::Down(17), InputEvent::Down(67),
-                                        InputEvent::Up(17), InputEvent::Up(67)};
-
 class SelectionMatcherTest : public FakeDeskTest {
  protected:
   void SetUp() override {
@@ -67,34 +39,30 @@ class SelectionMatcherTest : public FakeDeskTest {
   }
 
   SelectionMatcher::Ports Ports(PhraseSearch& search) {
-    return {switches_,
-            hook_,
-            keys_,
-            targets_,
-            windows_,
-            clipboard_,
-            input_,
-            search,
-            shell_,
-            lane_,
-            [this](std::chrono::milliseconds pause) { slept_ += pause; }};
+    return {switches_, hook_, keys_, targets_, windows_, clipboard_, search, shell_, lane_};
   }
 
-  // A press at `from` and a release at `to`, as the hook sees them; then every copy it
-  // started runs to its end.
-  void Drag(Point from, Point to) {
-    hook_.Fire({Kind::LeftDown, from});
-    hook_.Fire({Kind::LeftUp, to});
+  // The hook sees `events`; after each press the application under the pointer takes the
+  // selection with `selected`, as a text view does while the agent drags. Then every search
+  // they started runs to its end.
+  void Fire(const std::vector<MouseEvent>& events,
+            std::optional<std::optional<std::string>> selected) {
+    for (const MouseEvent& e : events) {
+      hook_.Fire(e);
+      if (e.kind == Kind::LeftDown && selected) clipboard_.Select(*selected);
+    }
     lane_.WaitIdle();
+  }
+  void Drag(Point from, Point to, std::optional<std::optional<std::string>> selected) {
+    Fire({{Kind::LeftDown, from}, {Kind::LeftUp, to}}, selected);
   }
 
   FakeClipboard clipboard_;
-  CopyingInput input_{clipboard_};
+  FakeInputSynth input_;  // nothing may be typed into the application
   FakeMouseHook hook_;
   FakeKeyWatcher keys_;
   PhraseSearch search_{store_, shell_, ui_};
   std::int64_t now_ = 1'000'000;
-  std::chrono::milliseconds slept_{0};  // by the lane, read after WaitIdle
   SerialWorker lane_;                   // after everything its tasks use, so it stops first
   SelectionMatcher matcher_{Ports(search_)};
   WindowId chat_ = 0;
@@ -195,7 +163,7 @@ TEST_F(SelectionMatcherTest, SuspensionsResumeOnlyWhileTheSwitchIsOn) {
   EXPECT_EQ(shell_.Toasts().size(), 1u);  // the switch itself gives no notice
 }
 
-TEST_F(SelectionMatcherTest, OnlyADragFromAListedApplicationCopies) {
+TEST_F(SelectionMatcherTest, OnlyADragFromAListedApplicationSearches) {
   const Point inChat{100, 100};
   const Point inChatElsewhere{300, 120};
   const Point inEditor{900, 100};
@@ -204,7 +172,7 @@ TEST_F(SelectionMatcherTest, OnlyADragFromAListedApplicationCopies) {
   struct Case {
     std::string_view name;
     std::vector<MouseEvent> events;
-    bool copies;
+    bool searches;
   } cases[] = {
       {"click without movement", {{Kind::LeftDown, inChat}, {Kind::LeftUp, inChat}}, false},
       {"one pixel of movement",
@@ -237,103 +205,92 @@ TEST_F(SelectionMatcherTest, OnlyADragFromAListedApplicationCopies) {
         {Kind::LeftUp, inChatElsewhere}},
        true},
   };
-  input_.selection = "蓝鲸退款";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SelectionMatcher matcher(Ports(search_));
     matcher.SetEnabled(true);
-    input_.Clear();
-    for (const MouseEvent& e : c.events) hook_.Fire(e);
-    lane_.WaitIdle();
-    EXPECT_EQ(input_.Events(), c.copies ? kCtrlC : std::vector<InputEvent>{});
+    const std::size_t before = ui_.Messages().size();
+    Fire(c.events, "蓝鲸退款");
+    EXPECT_EQ(ui_.Messages().size(), before + (c.searches ? 1 : 0));
     matcher.SetEnabled(false);
   }
+  EXPECT_TRUE(input_.Events().empty());
 }
 
-TEST_F(SelectionMatcherTest, TheCopiedSelectionIsSearchedAndTheAgentsTextComesBack) {
+TEST_F(SelectionMatcherTest, TheSelectionIsSearchedWithoutTouchingTheClipboardOrTypingAKey) {
   matcher_.SetEnabled(true);
   TextToClipboard(clipboard_, "客户的订单号");
-  input_.selection = "  蓝鲸退款\r\n";
+  const std::uint64_t clipboardChanges = clipboard_.ChangeCount();
 
-  Drag({100, 100}, {300, 100});
+  Drag({100, 100}, {300, 100}, "  蓝鲸退款\r\n");
 
-  EXPECT_EQ(input_.Events(), kCtrlC);
-  // The application is given time to finish the selection before the copy.
-  EXPECT_EQ(slept_, std::chrono::milliseconds(80));
   EXPECT_EQ(search_.Results()->keyword, "蓝鲸退款");
   EXPECT_EQ(search_.Results()->Count(), 1);
   EXPECT_EQ(ui_.Messages(), std::vector<MainMessage>{MainMessage::ShowMatches});
-  EXPECT_EQ(clipboard_.Text(), "客户的订单号");
   EXPECT_EQ(targets_.SelectionSource().window, chat_);
+  EXPECT_EQ(clipboard_.ChangeCount(), clipboardChanges);
+  EXPECT_EQ(clipboard_.Text(), "客户的订单号");
+  EXPECT_TRUE(input_.Events().empty());
 }
 
-TEST_F(SelectionMatcherTest, TheAgentsTextComesBackWhenNothingIsCopiedOrFound) {
+TEST_F(SelectionMatcherTest, NothingIsShownWithoutAFreshTextSelectionThatItsOwnerGives) {
+  struct Case {
+    std::string_view name;
+    std::optional<std::optional<std::string>> selected;  // taken after the press
+    bool silent;
+    bool noMatchNotice;
+  } cases[] = {
+      // Also a selection the application took before the press: an older one.
+      {"no selection taken since the press", std::nullopt, false, false},
+      {"a selection without text", std::optional<std::string>(), false, false},
+      {"an owner that does not answer", "蓝鲸退款", true, false},
+      {"only blanks selected", "   ", false, false},
+      {"a text no phrase holds", "没有这个词", false, true},
+  };
   matcher_.SetEnabled(true);
   TextToClipboard(clipboard_, "客户的订单号");
-
-  input_.selection.reset();  // the application copies nothing
-  Drag({100, 100}, {300, 100});
-  EXPECT_EQ(clipboard_.Text(), "客户的订单号");
-
-  input_.selection = "   ";
-  Drag({100, 100}, {300, 100});
-  EXPECT_EQ(clipboard_.Text(), "客户的订单号");
-
-  input_.selection = "没有这个词";
-  Drag({100, 100}, {300, 100});
-  EXPECT_EQ(clipboard_.Text(), "客户的订单号");
-
-  EXPECT_TRUE(ui_.Messages().empty());
-  std::vector<FakeShell::Toast> toasts = shell_.Toasts();
-  ASSERT_EQ(toasts.size(), 1u);
-  EXPECT_EQ(toasts[0].kind, "错误");
-  EXPECT_EQ(toasts[0].text, "没有这个词" + std::string(PhraseSearch::kNoMatchText));
+  const std::uint64_t clipboardChanges = clipboard_.ChangeCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clipboard_.Select("蓝鲸退款");  // before the press
+    clipboard_.SelectionSilent(c.silent);
+    const std::size_t toasts = shell_.Toasts().size();
+    Drag({100, 100}, {300, 100}, c.selected);
+    EXPECT_TRUE(ui_.Messages().empty());
+    const std::vector<FakeShell::Toast> shown = shell_.Toasts();
+    ASSERT_EQ(shown.size(), toasts + (c.noMatchNotice ? 1 : 0));
+    if (c.noMatchNotice) {
+      EXPECT_EQ(shown.back().kind, "错误");
+      EXPECT_EQ(shown.back().text, "没有这个词" + std::string(PhraseSearch::kNoMatchText));
+    }
+  }
+  EXPECT_EQ(clipboard_.ChangeCount(), clipboardChanges);
+  EXPECT_TRUE(input_.Events().empty());
 }
 
-TEST_F(SelectionMatcherTest, TheAgentsTextComesBackWhenTheSearchFails) {
+TEST_F(SelectionMatcherTest, AFailedSearchIsReportedAndShowsNoResults) {
   PhraseStore unreadable;  // never opened: every query fails
   PhraseSearch failing(unreadable, shell_, ui_);
   SelectionMatcher matcher(Ports(failing));
   matcher.SetEnabled(true);
-  TextToClipboard(clipboard_, "客户的订单号");
-  input_.selection = "蓝鲸退款";
 
-  Drag({100, 100}, {300, 100});
+  Drag({100, 100}, {300, 100}, "蓝鲸退款");
 
-  EXPECT_EQ(clipboard_.Text(), "客户的订单号");
   EXPECT_TRUE(ui_.Messages().empty());
   EXPECT_EQ(shell_.Toasts().size(), 1u);
 }
 
-TEST_F(SelectionMatcherTest, AClipboardWithoutTextIsLeftWithTheSelection) {
+TEST_F(SelectionMatcherTest, TwoQuickSelectionsAreSearchedOneAfterTheOther) {
   matcher_.SetEnabled(true);
-  ClipboardContent files;
-  files.files = {"/tmp/picture.png"};
-  clipboard_.Set(files);
-  input_.selection = "蓝鲸退款";
 
-  Drag({100, 100}, {300, 100});
+  Fire({{Kind::LeftDown, {100, 100}},
+        {Kind::LeftUp, {300, 100}},
+        {Kind::LeftDown, {100, 200}},
+        {Kind::LeftUp, {300, 200}}},
+       "蓝鲸退款");
 
-  EXPECT_EQ(clipboard_.Text(), "蓝鲸退款");
-  EXPECT_EQ(ui_.Messages(), std::vector<MainMessage>{MainMessage::ShowMatches});
-}
-
-TEST_F(SelectionMatcherTest, TwoQuickSelectionsCopyOneAfterTheOther) {
-  matcher_.SetEnabled(true);
-  TextToClipboard(clipboard_, "客户的订单号");
-  input_.selection = "蓝鲸退款";
-
-  hook_.Fire({Kind::LeftDown, {100, 100}});
-  hook_.Fire({Kind::LeftUp, {300, 100}});
-  hook_.Fire({Kind::LeftDown, {100, 200}});
-  hook_.Fire({Kind::LeftUp, {300, 200}});
-  lane_.WaitIdle();
-
-  std::vector<InputEvent> twice = kCtrlC;
-  twice.insert(twice.end(), kCtrlC.begin(), kCtrlC.end());
-  EXPECT_EQ(input_.Events(), twice);
-  EXPECT_EQ(clipboard_.Text(), "客户的订单号");
   EXPECT_EQ(ui_.Messages().size(), 2u);
+  EXPECT_TRUE(input_.Events().empty());
 }
 
 }  // namespace

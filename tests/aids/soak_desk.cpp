@@ -76,16 +76,11 @@ void CheckGestures(const std::vector<KeyPress>& presses, const std::vector<Expec
 void DeskInput::KeyDown(int vk) {
   const WindowId focused = windows_.Focused();
   KeyPress press{0, vk, focused, std::nullopt};
-  std::optional<std::string> copied;
   bool fetched = false;
   {
     std::lock_guard lock(mutex_);
     if (vk == vk::kControl) ctrl_ = true;
     if (ctrl_ && vk == vk::kV) press.pasted = clipboard_.Content();
-    if (ctrl_ && vk == vk::kC) {
-      auto it = selections_.find(focused);
-      if (it != selections_.end()) copied = it->second;
-    }
     press.gesture = gesture_;
     presses_.push_back(press);
     if (press.pasted) lastPaste_ = gesture_;
@@ -93,11 +88,6 @@ void DeskInput::KeyDown(int vk) {
   }
   if (press.pasted) pasted_.notify_all();
   if (fetched) clipboard_.MarkFetched();
-  if (copied) {
-    ClipboardContent selection;
-    selection.text = *copied;
-    clipboard_.Set(selection);
-  }
 }
 
 void DeskInput::KeyUp(int vk) {
@@ -120,11 +110,6 @@ void DeskInput::LeftDown() {
     at = pointer_;
   }
   windows_.SetFocused(windows_.WindowAt(at));
-}
-
-void DeskInput::Select(WindowId top, std::optional<std::string> text) {
-  std::lock_guard lock(mutex_);
-  selections_[top] = std::move(text);
 }
 
 void DeskInput::BeginGesture(int gesture, bool fetches) {

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -44,7 +43,7 @@ struct Expected {
 void CheckGestures(const std::vector<KeyPress>& presses, const std::vector<Expected>& expected);
 
 // The other applications as synthesised input reaches them: a click focuses the window under
-// the pointer, Ctrl+C copies the focused window's selection, Ctrl+V has the focused window
+// the pointer, Ctrl+V has the focused window
 // fetch the clipboard at once. Every key press is kept with the gesture it belongs to.
 class DeskInput : public InputSynth {
  public:
@@ -57,8 +56,6 @@ class DeskInput : public InputSynth {
   void LeftDown() override;
   void LeftUp() override {}
 
-  // What Ctrl+C copies while `top` has the focus; none copies nothing.
-  void Select(WindowId top, std::optional<std::string> text);
   // Key events from now on belong to `gesture`; posted to the lane ahead of its work. Without
   // `fetches` its paste lands where nothing takes it (outside any input box).
   void BeginGesture(int gesture, bool fetches);
@@ -76,7 +73,6 @@ class DeskInput : public InputSynth {
   int gesture_ = 0;
   bool fetches_ = true;
   int lastPaste_ = 0;  // the gesture that pressed Ctrl+V last
-  std::map<WindowId, std::optional<std::string>> selections_;
   std::vector<KeyPress> presses_;
 };
 

@@ -169,7 +169,7 @@ std::vector<MatchEntry> SoakLibrary::Matching(const std::string& keyword) const 
   std::vector<MatchEntry> matches;
   for (const auto& [id, phrase] : phrases_) {
     if (Holds(phrase.title, keyword) || Holds(phrase.content, keyword)) {
-      matches.push_back({phrase.title, phrase.content, phrase.file});
+      matches.push_back({phrase.title, phrase.content, phrase.file, id});
     }
   }
   return matches;

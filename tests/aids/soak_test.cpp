@@ -1,7 +1,7 @@
 // Thousands of deliveries through all three gestures on the fake desktop, with the paste and
 // selection lane on its own thread as in the program, interleaved with selection searches and
 // library edits on the UI thread. Every paste must carry the chosen phrase to the meant window
-// and every selection must give the agent's clipboard text back.
+// and no selection may touch the agent's clipboard.
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ struct App {
 
 struct Figures {
   int doubleClicks = 0, drops = 0, matchClicks = 0, ownDrops = 0;
-  int found = 0, noMatch = 0, blank = 0, uncopied = 0;
+  int found = 0, noMatch = 0, blank = 0, noText = 0;
   int offers = 0;       // deliveries into an application not in the list
   int missedDrops = 0;  // drops onto a transcript, each followed by a drag while it pastes
   int Deliveries() const { return doubleClicks + drops + matchClicks; }
@@ -276,7 +276,7 @@ class SoakTest : public FakeDeskTest {
     ASSERT_FALSE(drag_.Dragging());
   }
 
-  enum class Selection { Token, Word, Unknown, Blank, NotCopied };
+  enum class Selection { Token, Word, Unknown, Blank, NoText };
 
   // A drag-selection in a listed application, then the checks of what it found; true when
   // the results window shows matches.
@@ -316,10 +316,9 @@ class SoakTest : public FakeDeskTest {
       case Selection::Blank:
         selected = "   ";
         break;
-      case Selection::NotCopied:
+      case Selection::NoText:
         break;
     }
-    input_.Select(app.top, selected);
     const std::size_t toasts = shell_.Toasts().size();
     const int shown = shown_;
     const auto resultsBefore = search_.Results();
@@ -331,17 +330,19 @@ class SoakTest : public FakeDeskTest {
     Begin({"round " + std::to_string(round_) + ": selection of \"" + selected.value_or("") +
                "\" in " + app.fileName,
            app.top,
-           {vk::kControl, vk::kC},
+           {},
            {}});
+    const std::uint64_t clipboardChanges = clipboard_.ChangeCount();
     Mouse(Kind::LeftDown, from);
+    // The application takes the selection while the agent drags.
+    clipboard_.Select(selected);
     Mouse(Kind::LeftUp, to);
-    // The library may change while the copy and the search run, never the phrase looked for.
+    // The library may change while the search runs, never the phrase looked for.
     if (kind == Selection::Token && Chance(8)) library_.Edit(rng_, token->id);
-    AwaitLane(expected_.back().what + ": copy and search");
+    AwaitLane(expected_.back().what + ": selection search");
     const std::string& what = expected_.back().what;
 
-    const std::optional<std::string> want = ownText ? own.text : selected;
-    EXPECT_EQ(clipboard_.Text(), want) << what << ": the clipboard text did not come back";
+    EXPECT_EQ(clipboard_.ChangeCount(), clipboardChanges) << what << ": the clipboard was touched";
     ui_.RunPending();
 
     const auto results = search_.Results();
@@ -351,7 +352,7 @@ class SoakTest : public FakeDeskTest {
       case Selection::Word: {
         const std::vector<MatchEntry> matches =
             kind == Selection::Token
-                ? std::vector<MatchEntry>{{token->title, token->content, token->file}}
+                ? std::vector<MatchEntry>{{token->title, token->content, token->file, token->id}}
                 : library_.Matching(keyword);
         EXPECT_EQ(results->keyword, keyword) << what;
         EXPECT_EQ(results->matches, matches) << what;
@@ -375,8 +376,8 @@ class SoakTest : public FakeDeskTest {
         }
         return false;
       case Selection::Blank:
-      case Selection::NotCopied:
-        ++(kind == Selection::Blank ? figures_.blank : figures_.uncopied);
+      case Selection::NoText:
+        ++(kind == Selection::Blank ? figures_.blank : figures_.noText);
         EXPECT_EQ(shown_, shown) << what;
         EXPECT_EQ(newToasts, 0u) << what;
         EXPECT_EQ(results, resultsBefore) << what << ": the previous results were replaced";
@@ -408,7 +409,7 @@ class SoakTest : public FakeDeskTest {
              : r < 75 ? Selection::Word
              : r < 90 ? Selection::Unknown
              : r < 99 ? Selection::Blank
-                      : Selection::NotCopied;
+                      : Selection::NoText;
     }
     if (!Select(app, kind) || !click) return;
     const MatchEntry& entry = shownResults_->matches[Random(shownResults_->Count())];
@@ -443,8 +444,8 @@ class SoakTest : public FakeDeskTest {
   // The fixed pauses for other programs end at once: the fake desktop never needs them.
   PasteDelivery paste_{{clipboard_, windows_, input_, shell_, ui_, targets_, switches_, lane_,
                         [](std::chrono::milliseconds) {}}};
-  SelectionMatcher selection_{{switches_, selectionHook_, keys_, targets_, windows_, clipboard_,
-                               input_, search_, shell_, lane_, [](std::chrono::milliseconds) {}}};
+  SelectionMatcher selection_{
+      {switches_, selectionHook_, keys_, targets_, windows_, clipboard_, search_, shell_, lane_}};
   DragInput drag_{{switches_, shell_, windows_, targets_, dragHook_, lastClickedHook_,
                    pointerTimer_, followTimer_},
                   Seams()};
@@ -496,12 +497,12 @@ TEST_F(SoakTest, EveryPasteCarriesTheChosenPhraseToTheMeantWindow) {
   std::printf(
       "soak: %d rounds in %.1f s; deliveries: %d double-click, %d drop, %d match click "
       "(+%d drops onto our own window; %d onto a transcript and again); searches: %d found, %d no "
-      "match, %d blank, %d not "
-      "copied; edits: %d phrase adds, %d phrase changes, %d phrase deletes, %d category adds, "
+      "match, %d blank, %d without "
+      "text; edits: %d phrase adds, %d phrase changes, %d phrase deletes, %d category adds, "
       "%d renames, %d category deletes, %d category switches\n",
       round_, seconds, figures_.doubleClicks, figures_.drops, figures_.matchClicks,
       figures_.ownDrops, figures_.missedDrops, figures_.found, figures_.noMatch, figures_.blank,
-      figures_.uncopied, edits.phraseAdds, edits.phraseChanges, edits.phraseDeletes,
+      figures_.noText, edits.phraseAdds, edits.phraseChanges, edits.phraseDeletes,
       edits.categoryAdds, edits.categoryRenames, edits.categoryDeletes, edits.categorySwitches);
   // A delivery to an application not in the list offers to add it (dismissed here).
   EXPECT_EQ(shell_.Messages().size(), static_cast<std::size_t>(figures_.offers));

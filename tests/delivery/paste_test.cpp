@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -474,6 +475,68 @@ TEST_F(PasteTest, TheClipboardGetsBackWhatItHeldUnlessTheAgentCopiedMeanwhile) {
   delivery_.DeliverFromList({"你好", ""});
   Finish();
   EXPECT_EQ(clipboard_.Content().text, "copied meanwhile");
+}
+
+TEST_F(PasteTest, EveryGestureCountsTheUseOfThePhraseItPastedAndOnlyThat) {
+  ASSERT_TRUE(targets_.RecordLastClicked(wechat_));
+  ASSERT_TRUE(targets_.RecordSelectionSource(wechat_));
+  const TargetRecord wechat = targets_.LastClicked();
+  windows_.SetFocused(wechatInput_);
+  std::vector<int> counted;  // on the lane, read after Finish
+  delivery_.pasted = [&](int id) { counted.push_back(id); };
+  delivery_.resumeSelectionMatching = [] {};
+  const PhraseToDeliver phrase{"你好", "", 7};
+  struct Case {
+    std::string_view name;
+    std::function<void()> deliver;
+    bool clipboardFails;
+    std::vector<int> counted;
+  } cases[] = {
+      {"double-click", [&] { delivery_.DeliverFromList(phrase); }, false, {7}},
+      {"match result", [&] { delivery_.DeliverFromMatches(phrase); }, false, {7}},
+      {"drop",
+       [&] {
+         delivery_.DeliverOnDrop({300, 500}, phrase);
+       },
+       false,
+       {7}},
+      {"keyboard search", [&] { delivery_.DeliverFromSearch(phrase, wechat, false); }, false, {7}},
+      {"keyboard search, clipboard only",
+       [&] { delivery_.DeliverFromSearch(phrase, wechat, true); },
+       false,
+       {7}},
+      {"a phrase the library does not know",
+       [&] {
+         delivery_.DeliverFromList({"你好", ""});
+       },
+       false,
+       {}},
+      {"drop onto our own window",
+       [&] {
+         delivery_.DeliverOnDrop({1300, 300}, phrase);
+       },
+       false,
+       {}},
+      {"clipboard refused, double-click", [&] { delivery_.DeliverFromList(phrase); }, true, {}},
+      {"clipboard refused, drop",
+       [&] {
+         delivery_.DeliverOnDrop({300, 500}, phrase);
+       },
+       true,
+       {}},
+      {"clipboard refused, keyboard search",
+       [&] { delivery_.DeliverFromSearch(phrase, wechat, true); },
+       true,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    counted.clear();
+    clipboard_.FailSets(c.clipboardFails);
+    c.deliver();
+    Finish();
+    EXPECT_EQ(counted, c.counted);
+  }
 }
 
 TEST_F(PasteTest, NothingIsPastedWhenTheClipboardOrTheTargetIsNotThere) {

@@ -1,8 +1,11 @@
 // The Qt clipboard with synthesised keys into the fake chat client: what the other
 // application receives, byte for byte, and what we learn about its fetches and changes.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
+#include <cstdlib>
+#include <fstream>
 #include <future>
 #include <map>
 
@@ -152,6 +155,65 @@ TEST_F(ClipboardPasteTest, AnotherApplicationsCopyIsSeenAndRead) {
   ASSERT_TRUE(clipboard_.Set({.text = "after", .html = {}, .files = {}, .formats = {}}));
   Pump();
   EXPECT_EQ(notified, notifiedAfter);
+}
+
+// A program that takes the selection and then never answers a request for it.
+class SilentSelectionOwner {
+ public:
+  SilentSelectionOwner() : c_(xcb_connect(nullptr, nullptr)) {
+    const xcb_window_t window = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window,
+                      xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(c_, window, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  }
+  ~SilentSelectionOwner() { xcb_disconnect(c_); }
+  SilentSelectionOwner(const SilentSelectionOwner&) = delete;
+  SilentSelectionOwner& operator=(const SilentSelectionOwner&) = delete;
+
+ private:
+  xcb_connection_t* c_;
+};
+
+TEST_F(ClipboardPasteTest, AnotherApplicationsSelectionIsReadWithoutTouchingTheClipboard) {
+  ASSERT_TRUE(clipboard_.Set({.text = "the agent's copy", .html = {}, .files = {}, .formats = {}}));
+  WaitUntil([] { return false; }, 300ms, Pump);
+  const std::uint64_t clipboardChanges = clipboard_.ChangeCount();
+  const std::filesystem::path file = TempDir() / "selected.txt";
+  struct Case {
+    std::string name;
+    std::string text;
+    bool read;  // false: too long to be a search word
+  } cases[] = {
+      {"a short text", "选中的 text", true},
+      // Larger than one request: handed over in pieces.
+      {"a text sent in pieces", std::string(600'000, 'a') + "尾", true},
+      {"a text longer than any search word", std::string(3'000'000, 'b'), false},
+  };
+  std::vector<std::unique_ptr<Process>> owners;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+    const std::uint64_t since = clipboard_.SelectionChangeCount();
+    // Each takes the selection from the one before, which then ends on its own: stopping an
+    // owner while it holds the selection would be a change of its own.
+    owners.push_back(std::make_unique<Process>(
+        std::vector<std::string>{"xclip", "-i", "-selection", "primary", "-quiet", file.string()}));
+    EXPECT_TRUE(OnWorker([&] { return clipboard_.WaitForSelectionChange(since, 10s); }));
+    const std::optional<std::string> got = OnWorker([&] { return clipboard_.SelectionText(5s); });
+    // Compared whole, but never printed: most of these texts are long.
+    EXPECT_EQ(got.has_value(), c.read);
+    if (got && c.read) EXPECT_TRUE(*got == c.text) << got->size() << " bytes";
+  }
+  {
+    const std::uint64_t since = clipboard_.SelectionChangeCount();
+    SilentSelectionOwner silent;
+    EXPECT_TRUE(OnWorker([&] { return clipboard_.WaitForSelectionChange(since, 10s); }));
+    EXPECT_FALSE(OnWorker([&] { return clipboard_.SelectionText(300ms); }));
+  }
+  EXPECT_EQ(clipboard_.ChangeCount(), clipboardChanges);
+  EXPECT_EQ(clipboard_.Text(), "the agent's copy");
 }
 
 }  // namespace

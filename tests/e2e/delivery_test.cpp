@@ -58,7 +58,7 @@ TEST_F(DeliveryE2eTest, AFileOnlyPhraseDroppedOnAPlainEditorArrivesAsAFileList) 
   }
 }
 
-TEST_F(DeliveryE2eTest, CapsLockTwiceThenASelectionPopsUpTheMatchesAndAClickDeliversOne) {
+TEST_F(DeliveryE2eTest, CapsLockTwiceThenASelectionShowsTheMatchesWithoutTouchingTheClipboard) {
   ASSERT_TRUE(MakeLibrary({{"关于退货：七天内可退", ""}, {"发货时间", ""}, {"退货地址见订单", ""}},
                           {{app_}}));
   ASSERT_TRUE(StartVelquo());
@@ -66,8 +66,7 @@ TEST_F(DeliveryE2eTest, CapsLockTwiceThenASelectionPopsUpTheMatchesAndAClickDeli
                    .geometry = {420, 150, 1020, 600},
                    .transcript = "退货",
                    .extra = {"--own-clipboard", "what the agent copied before"}});
-  ASSERT_TRUE(chat.WaitReady());
-  ASSERT_TRUE(WaitUntil([] { return ClipboardText() == "what the agent copied before"; }, 10s));
+  ASSERT_TRUE(chat.WaitReady());  // the clipboard is the chat client's from now on
 
   const Rect r = ClientRect(chat.window());
   const Point lineStart{r.left + 14, r.top + 24};
@@ -89,10 +88,10 @@ TEST_F(DeliveryE2eTest, CapsLockTwiceThenASelectionPopsUpTheMatchesAndAClickDeli
 
   ASSERT_TRUE(Agent({"key", "Caps_Lock", "sleep", "0.18", "key", "Caps_Lock"}));
   std::this_thread::sleep_for(300ms);
+  const std::size_t keysBefore = chat.Lines("key").size();
   ASSERT_TRUE(select());
   WindowId results = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (results = FindByClass("SoWindow")) != 0; }, 10s))
-      << "clipboard: " << ClipboardText();
+  ASSERT_TRUE(WaitUntil([&] { return (results = FindByClass("SoWindow")) != 0; }, 10s));
   std::string title;
   ASSERT_TRUE(WaitUntil(
       [&] {
@@ -104,8 +103,10 @@ TEST_F(DeliveryE2eTest, CapsLockTwiceThenASelectionPopsUpTheMatchesAndAClickDeli
   const Rect shown = ClientRect(results);
   EXPECT_LE(std::abs(shown.left - lineEnd.x), 2);
   EXPECT_LE(std::abs(shown.top - lineEnd.y), 2);
-  EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "what the agent copied before"; }, 5s))
-      << ClipboardText();
+  // Read from the selection: nobody asked for the agent's clipboard or replaced it, and no
+  // key reached the chat window.
+  EXPECT_TRUE(chat.Lines("clipboard").empty()) << chat.Lines("clipboard").front().at(1);
+  EXPECT_EQ(chat.Lines("key").size(), keysBefore);
 
   // The second row, "退货地址见订单", into the window the text was selected in.
   ASSERT_TRUE(Agent({"mousemove", "--sync", Str(shown.left + 150),

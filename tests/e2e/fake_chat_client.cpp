@@ -7,6 +7,9 @@
 // With --gtk-paste it pastes the way GTK chat clients do, and sends with Enter:
 //   ask <target> <hex bytes | refused>  (each clipboard target it asked for, in order)
 //   send <hex text>                     (the input box's text when Enter was pressed)
+// With --own-clipboard it holds the clipboard as the agent's copy:
+//   clipboard asked <format>            (another program asked for it)
+//   clipboard changed                   (it is no longer the clipboard's content)
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
@@ -164,6 +167,15 @@ class Transcript : public QTextEdit {
   QTextEdit* input_;
 };
 
+// The text the agent copied before, which logs every request another program makes for it.
+class LoggedClipboard : public QMimeData {
+ protected:
+  QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+    Log("clipboard\tasked\t" + mimeType.toUtf8());
+    return QMimeData::retrieveData(mimeType, type);
+  }
+};
+
 class KeyLogger : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -193,7 +205,8 @@ int main(int argc, char** argv) {
       {"transcript", "Text shown in the transcript.", "text", "hello from the other side"},
       {"dialog", "Also open a dialog owned by the window at x,y.", "point"},
       {"dock", "Make the window a panel (dock)."},
-      {"own-clipboard", "Put this text on the clipboard once shown.", "text"},
+      {"own-clipboard",
+       "Put this text on the clipboard once shown; log each request for it and its loss.", "text"},
       {"own-wechat", "With --own-clipboard: offer this WeChat payload beside the text.", "xml"},
       {"gtk-paste", "Paste like a GTK chat client (blind requests first); Enter sends."},
   });
@@ -245,12 +258,16 @@ int main(int argc, char** argv) {
     if (parser.isSet("dialog") && !dialog.windowHandle()->isExposed()) return;
     readiness.stop();
     if (parser.isSet("own-clipboard")) {
-      auto* data = new QMimeData;
+      auto* data = new LoggedClipboard;
       data->setText(parser.value("own-clipboard"));
       if (parser.isSet("own-wechat")) {
         data->setData("WeChat_RichEdit_Format", parser.value("own-wechat").toUtf8());
       }
       QGuiApplication::clipboard()->setMimeData(data);
+      QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed,
+                       [](QClipboard::Mode mode) {
+                         if (mode == QClipboard::Clipboard) Log("clipboard\tchanged");
+                       });
     }
     Log("ready\t" + QByteArray::number(window.winId()) + '\t' +
         QByteArray::number(QCoreApplication::applicationPid()) + '\t' +

@@ -115,6 +115,30 @@ TEST_F(KeyboardIndexTest, NarrowingGivesTheSameHitsAsAFullSearch) {
   }
 }
 
+// Two letters found in a text's readings are answered without reading it again: they must be
+// exactly the words its readings spell.
+TEST(KeyboardIndex, TwoLetterWordsMatchATextExactlyWhereItsReadingsSpellThem) {
+  const KeyboardIndex index({
+      {1, "#1", "饿了吗", "", 1},  // a one-letter reading first
+      {2, "#2", "中国", "", 1},    // zh
+      {3, "#3", "快递费", "", 1},
+      {4, "#4", "银行", "", 1},                          // hang or xing
+      {5, "#5", std::string(300, 'x') + "快递", "", 1},  // beyond the characters read
+  });
+  struct Case {
+    std::string query;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {"el", {"#1"}},    {"le", {"#1"}},  {"zh", {"#2"}}, {"zg", {"#2"}},
+      {"hg", {}},        {"df", {"#3"}},  {"kf", {}},     {"dk", {}},
+      {"yx", {"#4"}},    {"yh", {"#4"}},  {"hx", {}},     {"kd", {"#3"}},
+      {"kuaid", {"#3"}}, {"kdf", {"#3"}}, {"kdx", {}},    {"zhg", {"#2"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Titles(index, index.Match(c.query)), c.titles) << c.query;
+  }
+}
+
 TEST(KeyboardIndex, RankKeepsAtMostTheLimit) {
   std::vector<Phrase> phrases;
   for (int i = 0; i < 50; ++i) phrases.push_back({i + 1, "快递" + std::to_string(i), "", "", 1});

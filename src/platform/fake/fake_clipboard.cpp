@@ -55,6 +55,35 @@ bool FakeClipboard::WaitForChange(std::uint64_t since, std::chrono::milliseconds
   return changed_.wait_for(lock, timeout, [&] { return changeCount_ != since; });
 }
 
+std::uint64_t FakeClipboard::SelectionChangeCount() {
+  std::lock_guard lock(mutex_);
+  return selectionChanges_;
+}
+
+bool FakeClipboard::WaitForSelectionChange(std::uint64_t since, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return selectionChanges_ != since; });
+}
+
+std::optional<std::string> FakeClipboard::SelectionText(std::chrono::milliseconds) {
+  std::lock_guard lock(mutex_);
+  return selectionSilent_ ? std::nullopt : selection_;
+}
+
+void FakeClipboard::Select(std::optional<std::string> text) {
+  {
+    std::lock_guard lock(mutex_);
+    selection_ = std::move(text);
+    ++selectionChanges_;
+  }
+  changed_.notify_all();
+}
+
+void FakeClipboard::SelectionSilent(bool silent) {
+  std::lock_guard lock(mutex_);
+  selectionSilent_ = silent;
+}
+
 ClipboardContent FakeClipboard::Snapshot() {
   return Content();
 }

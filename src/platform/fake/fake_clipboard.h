@@ -24,10 +24,17 @@ class FakeClipboard : public Clipboard {
   ClipboardContent Snapshot() override;
   std::uint64_t FetchCount() override;
   bool WaitForFetch(std::uint64_t since, std::chrono::milliseconds timeout) override;
+  std::uint64_t SelectionChangeCount() override;
+  bool WaitForSelectionChange(std::uint64_t since, std::chrono::milliseconds timeout) override;
+  std::optional<std::string> SelectionText(std::chrono::milliseconds timeout) override;
 
   // Scripting.
   void FailSets(bool fail);  // Set refuses (the clipboard cannot be taken)
   void MarkFetched();        // another application fetched the content set last (once more)
+  // Another application takes the selection with `text` (none: it offers no text).
+  void Select(std::optional<std::string> text);
+  // The selection's owner stops answering (or answers again).
+  void SelectionSilent(bool silent);
 
   // What happened.
   ClipboardContent Content() const;
@@ -39,6 +46,9 @@ class FakeClipboard : public Clipboard {
   std::uint64_t changeCount_ = 0;
   bool failSets_ = false;
   std::uint64_t fetches_ = 0;
+  std::optional<std::string> selection_;
+  std::uint64_t selectionChanges_ = 0;
+  bool selectionSilent_ = false;
   std::map<int, std::function<void()>> watchers_;
   int nextWatcher_ = 1;
 };

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include "platform/x11/primary_selection.h"
 #include "platform/x11/selection_refusal.h"
 #include "platform/x11/xcb_round_trip.h"
 
@@ -97,6 +98,9 @@ class RefusingFilter : public QAbstractNativeEventFilter {
   xcb_connection_t* connection_;
 };
 
+// Longer selections are no search word.
+constexpr std::size_t kMaxSelectionBytes = 1 << 20;
+
 QByteArray Bytes(const std::string& s) {
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -111,11 +115,15 @@ QtClipboard::QtClipboard() : fetch_(std::make_shared<FetchState>()) {
   }
   connection_ = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &context_,
                                  [this] { Changed(); });
+  selectionConnection_ =
+      QObject::connect(QGuiApplication::clipboard(), &QClipboard::selectionChanged, &context_,
+                       [this] { SelectionChanged(); });
 }
 
 QtClipboard::~QtClipboard() {
   if (refusals_) qApp->removeNativeEventFilter(refusals_.get());
   QObject::disconnect(connection_);
+  QObject::disconnect(selectionConnection_);
 }
 
 bool QtClipboard::OnUiThread() const {
@@ -249,6 +257,14 @@ void QtClipboard::Changed() {
   for (const auto& watcher : watchers) watcher();
 }
 
+void QtClipboard::SelectionChanged() {
+  {
+    std::lock_guard lock(mutex_);
+    ++selectionChanges_;
+  }
+  changed_.notify_all();
+}
+
 bool QtClipboard::WaitForChange(std::uint64_t since, std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   // The change is announced on the UI thread: waiting there would only stall it.
@@ -267,6 +283,24 @@ bool QtClipboard::WaitForFetch(std::uint64_t since, std::chrono::milliseconds ti
   // The fetch is answered and counted on the UI thread: waiting there would only stall it.
   if (OnUiThread()) return done();
   return fetch_->fetched.wait_for(lock, timeout, done);
+}
+
+std::uint64_t QtClipboard::SelectionChangeCount() {
+  std::lock_guard lock(mutex_);
+  return selectionChanges_;
+}
+
+bool QtClipboard::WaitForSelectionChange(std::uint64_t since, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  // The change is announced on the UI thread: waiting there would only stall it.
+  if (OnUiThread()) return selectionChanges_ != since;
+  return changed_.wait_for(lock, timeout, [&] { return selectionChanges_ != since; });
+}
+
+std::optional<std::string> QtClipboard::SelectionText(std::chrono::milliseconds timeout) {
+  // Asked on a connection of its own: Qt's would wait seconds for an owner that never
+  // answers, on the UI thread.
+  return ReadPrimaryText(timeout, kMaxSelectionBytes);
 }
 
 }  // namespace velquo

@@ -31,6 +31,9 @@ class QtClipboard : public Clipboard {
   ClipboardContent Snapshot() override;
   std::uint64_t FetchCount() override;
   bool WaitForFetch(std::uint64_t since, std::chrono::milliseconds timeout) override;
+  std::uint64_t SelectionChangeCount() override;
+  bool WaitForSelectionChange(std::uint64_t since, std::chrono::milliseconds timeout) override;
+  std::optional<std::string> SelectionText(std::chrono::milliseconds timeout) override;
 
   // Shared with the contents we hand to Qt, which may outlive us.
   struct FetchState;
@@ -43,15 +46,18 @@ class QtClipboard : public Clipboard {
   template <typename F>
   auto RunOnUi(F task) -> decltype(task());
   void Changed();
+  void SelectionChanged();
 
   QObject context_;
   std::shared_ptr<FetchState> fetch_;
   std::unique_ptr<QAbstractNativeEventFilter> refusals_;
   QMetaObject::Connection connection_;
+  QMetaObject::Connection selectionConnection_;
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::uint64_t changes_ = 0;
+  std::uint64_t selectionChanges_ = 0;
   std::map<int, std::function<void()>> watchers_;
   int nextWatcher_ = 1;
 };

@@ -7,16 +7,10 @@
 #include <mutex>
 #include <string>
 
+#include "platform/x11/xcb_atom.h"
+
 namespace velquo {
 namespace {
-
-xcb_atom_t Intern(xcb_connection_t* c, std::string_view name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.data()), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
-  std::free(reply);
-  return atom;
-}
 
 std::string NameOf(xcb_connection_t* c, xcb_atom_t atom) {
   static std::mutex mutex;
@@ -38,7 +32,7 @@ bool RefuseUnofferedRequest(xcb_connection_t* connection, const void* event,
   const auto* generic = static_cast<const xcb_generic_event_t*>(event);
   if ((generic->response_type & 0x7f) != XCB_SELECTION_REQUEST) return false;
   const auto* request = static_cast<const xcb_selection_request_event_t*>(event);
-  static const xcb_atom_t clipboard = Intern(connection, "CLIPBOARD");
+  static const xcb_atom_t clipboard = XcbIntern(connection, "CLIPBOARD");
   if (request->selection != clipboard) return false;
   const std::string target = NameOf(connection, request->target);
   if (target == "TARGETS" || target == "MULTIPLE" || target == "TIMESTAMP" || offered(target)) {

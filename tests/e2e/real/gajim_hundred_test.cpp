@@ -18,9 +18,8 @@ class GajimHundredTest : public ::testing::Test, public VelquoDesk {
   GajimChat chat_;
 };
 
-// Disabled: on the shared 2-core machine (load ~11) it ran past 4 minutes at delivery ~20.
 TEST_F(GajimHundredTest,
-       DISABLED_AHundredDeliveriesWithEnterAfterEachSendAHundredMessagesAndLeaveTheBoxEmpty) {
+       AHundredDeliveriesWithEnterAfterEachSendAHundredMessagesAndLeaveTheBoxEmpty) {
   ASSERT_TRUE(MakeLibrary({{"您好[微笑]，请稍等", ""}}, {{chat_.WindowClass(), "回车键"}}));
   ASSERT_TRUE(StartVelquo());
   ASSERT_TRUE(FlipSwitch(kDoubleClickSwitch));

@@ -144,13 +144,31 @@ bool PlaceWindow(WindowId window, const Rect& where) {
   return false;
 }
 
+namespace {
+
+// Moves the pointer to `at` and then clicks `clicks` times. xdotool's --sync waits until the
+// pointer has left where it was, some 15 s when it is at `at` already: it is not moved then.
+bool ClicksAt(Point at, const std::string& clicks) {
+  const std::string x = std::to_string(at.x);
+  const std::string y = std::to_string(at.y);
+  std::string where;
+  std::vector<std::string> args;
+  if (!Agent({"getmouselocation", "--shell"}, &where) ||
+      where.find("X=" + x + "\nY=" + y + "\n") == std::string::npos) {
+    args = {"mousemove", "--sync", x, y};
+  }
+  args.insert(args.end(), {"click", "--repeat", clicks, "--delay", "80", "1"});
+  return Agent(args);
+}
+
+}  // namespace
+
 bool ClickAt(Point at) {
-  return Agent({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", "1"});
+  return ClicksAt(at, "1");
 }
 
 bool DoubleClickAt(Point at) {
-  return Agent({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click",
-                "--repeat", "2", "--delay", "80", "1"});
+  return ClicksAt(at, "2");
 }
 
 bool Keys(const std::vector<std::string>& keys) {
