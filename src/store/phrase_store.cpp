@@ -89,6 +89,8 @@ bool PhraseStore::Open(const std::filesystem::path& dataDir, OpenMode mode) {
     startUpError_ = missing + "：" + dataFile_.string();
     return false;
   }
+  // A program that writes may be the first of this version to open an older library.
+  if (mode == OpenMode::Write) team_tables::Create(sql_);
   seenDataVersion_ = sql_.DataVersion();
   return true;
 }

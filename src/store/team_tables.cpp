@@ -27,6 +27,8 @@ void Create(SqlRunner& sql) {
   sql.Exec("ALTER TABLE class ADD COLUMN rev INTEGER");
   sql.Exec("ALTER TABLE huashu ADD COLUMN uuid TEXT");
   sql.Exec("ALTER TABLE huashu ADD COLUMN rev INTEGER");
+  // A team phrase's attachments as the server lists them; `file` holds their cached copies.
+  sql.Exec("ALTER TABLE huashu ADD COLUMN team_files TEXT");
   sql.Exec("CREATE UNIQUE INDEX IF NOT EXISTS class_uuid ON class(uuid)");
   sql.Exec("CREATE UNIQUE INDEX IF NOT EXISTS huashu_uuid ON huashu(uuid)");
   sql.Exec(
@@ -67,7 +69,7 @@ std::optional<TeamRow> LocalRow(SqlRunner& sql, TeamRowKind kind, std::string_vi
     return row;
   }
   ResultCursor cursor = sql.Query(
-      "select h.title, h.content, h.file, h.rev, c.uuid as category from huashu h "
+      "select h.title, h.content, h.team_files as file, h.rev, c.uuid as category from huashu h "
       "left join class c on c.id = h.class where h.uuid = ?",
       {uuid});
   if (!cursor.Next()) return std::nullopt;
@@ -181,6 +183,68 @@ bool SaveConflictCopy(SqlRunner& sql, const TeamRow& row) {
   }
   return sql.Insert("huashu", "title,content,file,class", "?,?,?,?",
                     {row.title, row.content, row.file, std::int64_t{classId}});
+}
+
+int ConflictCopies(SqlRunner& sql) {
+  ResultCursor cursor = sql.Query(
+      "select count(*) as copies from huashu h join class c on c.id = h.class "
+      "where c.title = ? and c.uuid is null",
+      {kConflictCategory});
+  return cursor.Next() ? cursor.IntColumn("copies") : 0;
+}
+
+bool WriteLocal(SqlRunner& sql, const TeamRow& row, std::string_view localFile) {
+  if (row.kind == TeamRowKind::Category) {
+    if (row.deleted) {
+      return sql.Exec("delete from huashu where class in (select id from class where uuid = ?)",
+                      {row.uuid}) &&
+             sql.Remove("class", "uuid=?", {row.uuid});
+    }
+    return sql.Exec(
+        "insert into class (title, uuid, rev) values (?, ?, ?) "
+        "on conflict (uuid) do update set title = excluded.title, rev = excluded.rev",
+        {row.title, row.uuid, row.rev});
+  }
+  std::int64_t classId = 0;
+  if (!row.deleted) {
+    ResultCursor cursor = sql.Query("select id from class where uuid = ?", {row.category});
+    if (cursor.Next()) classId = cursor.Int64Column("id");
+    if (cursor.Failed()) return false;
+  }
+  if (classId == 0) return sql.Remove("huashu", "uuid=?", {row.uuid});
+  return sql.Exec(
+      "insert into huashu (title, content, file, class, uuid, rev, team_files) "
+      "values (?, ?, ?, ?, ?, ?, ?) on conflict (uuid) do update set title = excluded.title, "
+      "content = excluded.content, file = excluded.file, class = excluded.class, "
+      "rev = excluded.rev, team_files = excluded.team_files",
+      {row.title, row.content, localFile, classId, row.uuid, row.rev, row.file});
+}
+
+bool SetBase(SqlRunner& sql, const TeamRow& row) {
+  return sql.Exec(
+      "insert or replace into team_base (uuid, kind, category, title, content, file, deleted, "
+      "rev) values (?, ?, ?, ?, ?, ?, ?, ?)",
+      {row.uuid, KindNumber(row.kind), row.category, row.title, row.content, row.file,
+       std::int64_t{row.deleted}, row.rev});
+}
+
+bool KeepOnly(SqlRunner& sql, const std::vector<std::string>& keep) {
+  // A temporary table lets one statement per table compare against every kept uuid.
+  if (!sql.Exec("create temp table if not exists team_keep (uuid TEXT PRIMARY KEY)") ||
+      !sql.Exec("delete from team_keep")) {
+    return false;
+  }
+  for (const std::string& uuid : keep) {
+    if (!sql.Exec("insert or ignore into team_keep (uuid) values (?)", {uuid})) return false;
+  }
+  const char* gone = "uuid is not null and uuid not in (select uuid from team_keep) and "
+                     "uuid not in (select uuid from team_outbox)";
+  return sql.Exec(std::string("delete from huashu where ") + gone) &&
+         sql.Exec("delete from huashu where class in (select id from class where " +
+                  std::string(gone) + ")") &&
+         sql.Exec(std::string("delete from class where ") + gone) &&
+         sql.Exec(std::string("delete from team_base where ") + gone) &&
+         sql.Exec("delete from team_keep");
 }
 
 }  // namespace velquo::team_tables

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/team_records.h"
+#include "store/team_rows.h"
 
 namespace velquo {
 
@@ -47,6 +47,17 @@ std::optional<TeamRow> BaseRow(SqlRunner& sql, std::string_view uuid);
 
 // Saves `row`'s text as a private phrase in the conflict category; false when not stored.
 bool SaveConflictCopy(SqlRunner& sql, const TeamRow& row);
+// The number of phrases in the conflict category.
+int ConflictCopies(SqlRunner& sql);
+
+// Makes the library show `row` as the server has it: a deleted row (or a phrase whose
+// category the library lacks) is removed, any other is inserted or updated by uuid.
+// `localFile` is the phrase's `file` column (its attachments as cached files).
+bool WriteLocal(SqlRunner& sql, const TeamRow& row, std::string_view localFile);
+// Keeps `row` as the base of later merges.
+bool SetBase(SqlRunner& sql, const TeamRow& row);
+// Removes every team row and base whose uuid is not in `keep`, except rows with edits waiting.
+bool KeepOnly(SqlRunner& sql, const std::vector<std::string>& keep);
 
 }  // namespace team_tables
 }  // namespace velquo

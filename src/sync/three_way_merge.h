@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/team_records.h"
+#include "store/team_rows.h"
 
 namespace velquo {
 

@@ -33,7 +33,7 @@ struct TeamRow {
 };
 
 // A local edit waiting to reach the server: the full new values and the revision it was made on.
-struct TeamOperation {
+struct OutboxEntry {
   std::int64_t seq = 0;  // outbox order
   std::string opId;      // the server answers a replayed id with its first answer
   TeamRow row;
