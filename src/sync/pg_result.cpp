@@ -49,6 +49,10 @@ std::int64_t PgResult::Affected() const {
   return (n == nullptr || *n == '\0') ? 0 : std::strtoll(n, nullptr, 10);
 }
 
+std::string PgResult::Tag() const {
+  return result_ ? std::string(PQcmdStatus(result_.get())) : std::string();
+}
+
 bool PgResult::IsNull(int row, int column) const {
   return !result_ || PQgetisnull(result_.get(), row, column) != 0;
 }

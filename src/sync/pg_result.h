@@ -42,6 +42,8 @@ class PgResult {
   int Columns() const;
   // Rows an INSERT, UPDATE or DELETE changed; 0 for other statements.
   std::int64_t Affected() const;
+  // The command tag ("INSERT 0 1", "ROLLBACK" for a COMMIT of a failed transaction).
+  std::string Tag() const;
   bool IsNull(int row, int column) const;
   // The value as text; empty for NULL.
   std::string Text(int row, int column) const;
