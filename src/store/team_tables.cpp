@@ -36,7 +36,7 @@ void Create(SqlRunner& sql) {
       "category TEXT, title TEXT, content TEXT, file TEXT, deleted INTEGER NOT NULL, "
       "rev INTEGER NOT NULL)");
   sql.Exec(
-      "CREATE TABLE IF NOT EXISTS team_outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+      "CREATE TABLE IF NOT EXISTS team_outbox (seq INTEGER PRIMARY KEY, "
       "op_id TEXT NOT NULL UNIQUE, kind INTEGER NOT NULL, uuid TEXT NOT NULL, category TEXT, "
       "title TEXT, content TEXT, file TEXT, deleted INTEGER NOT NULL, base_rev INTEGER NOT NULL)");
   sql.Exec(
