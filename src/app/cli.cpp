@@ -28,6 +28,7 @@ void PrintHelp(std::ostream& out) {
          "                  $VELQUO_DATA_DIR overrides the default)\n"
          "  --json          print JSON instead of lines\n"
          "  --mode MODE     import only: overwrite or append\n"
+         "  --team CATEGORY import only: into the team category CATEGORY, as one change\n"
          "  --help          show this help\n"
          "  --version       show the version\n\n"
          "Exit codes: 0 done, 1 failed, 2 usage error.\n";
@@ -65,7 +66,7 @@ int RunInLibrary(const Subcommand& command, const CommandLine& line,
   }
   // A command that fails part-way writes nothing to standard output.
   std::ostringstream out;
-  CliContext context{store, dataDir, line.json, out, std::cerr, line.mode};
+  CliContext context{store, dataDir, line.json, out, std::cerr, line.mode, line.team};
   const int code = command.run(context, line.arguments);
   if (code != kExitOk) return code;
   if (!command.outputIsSummary) return WriteResult(out.view());
@@ -96,7 +97,7 @@ int RunCli(const CommandLine& line) {
     return WriteResult(help.view());
   }
   if (line.version) return WriteResult("velquo " + std::string(kVersion) + "\n");
-  if (line.subcommand.empty()) return UsageError("--json and --mode need a subcommand");
+  if (line.subcommand.empty()) return UsageError("--json, --mode and --team need a subcommand");
 
   const auto commands = Subcommands();
   const auto command = std::find_if(commands.begin(), commands.end(),
@@ -104,13 +105,19 @@ int RunCli(const CommandLine& line) {
   if (command == commands.end()) {
     return UsageError("unknown subcommand '" + line.subcommand + "'");
   }
+  const bool toTeam = !line.team.empty();
+  if (toTeam && (!command->takesTeam || !line.mode.empty())) {
+    return UsageError("--team goes with import, in place of --mode");
+  }
+  const bool modeGiven = !line.mode.empty() || toTeam;
   if (line.arguments.size() < command->minArguments ||
-      line.arguments.size() > command->maxArguments || line.mode.empty() == command->takesMode) {
+      line.arguments.size() > command->maxArguments || modeGiven != command->takesMode) {
     return UsageError("usage: velquo " + std::string(command->name) + " " +
                       std::string(command->usage));
   }
   if (command->usageError) {
-    const std::string message = command->usageError(line.arguments, line.mode);
+    // A team import adds to the team's category.
+    const std::string message = command->usageError(line.arguments, toTeam ? "append" : line.mode);
     if (!message.empty()) return UsageError(message);
   }
 

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/cli_exchange.h"
+#include "app/cli_team.h"
 #include "common/text.h"
 #include "store/phrase_search.h"
 #include "store/phrase_store.h"
@@ -129,9 +130,12 @@ constexpr std::array kSubcommands = {
                false, SearchUsageError},
     Subcommand{"export", "FILE", "write every phrase to the Excel workbook FILE (.xlsx)", 1, 1,
                RunExportCommand, false, ExportUsageError, OpenMode::Read, true},
-    Subcommand{"import", "FILE --mode overwrite|append",
+    Subcommand{"import", "FILE --mode overwrite|append | FILE --team CATEGORY",
                "read phrases from an Excel workbook, replacing or adding to the library", 1, 1,
-               RunImportCommand, true, ImportUsageError, OpenMode::Write, true},
+               RunImportCommand, true, ImportUsageError, OpenMode::Write, true, true},
+    Subcommand{"team", "join URL | status | sync | leave",
+               "the team library: join a team's server, its state, one exchange now, leave it",
+               1, 2, RunTeamCommand, false, TeamUsageError, OpenMode::Write, true},
 };
 
 }  // namespace

@@ -25,6 +25,7 @@ struct CliContext {
   std::ostream& out;
   std::ostream& err;
   std::string mode = {};  // --mode, for the subcommands that take it
+  std::string team = {};  // --team, for import
 };
 
 struct Subcommand {
@@ -43,6 +44,8 @@ struct Subcommand {
   // Its output only reports what it did: once the command succeeded, output that cannot be
   // written is said on standard error and does not fail it (a retry would do it twice).
   bool outputIsSummary = false;
+  // Accepts --team CATEGORY in place of --mode.
+  bool takesTeam = false;
 };
 
 // Reports a failed command on `context.err`; returns kExitFailure.

@@ -44,6 +44,18 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         line.error = "option --mode needs a value";
         return line;
       }
+    } else if (arg == "--team") {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+        line.error = "option --team needs a category";
+        return line;
+      }
+      line.team = argv[++i];
+    } else if (arg.starts_with("--team=")) {
+      line.team = arg.substr(std::string_view("--team=").size());
+      if (line.team.empty()) {
+        line.error = "option --team needs a category";
+        return line;
+      }
     } else {
       line.error = "unknown option '" + std::string(arg) + "'";
       return line;
@@ -57,7 +69,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 }
 
 bool WantsDesktop(const CommandLine& line) {
-  return line.error.empty() && line.subcommand.empty() && line.mode.empty() && !line.json &&
+  return line.error.empty() && line.subcommand.empty() && line.mode.empty() &&
+         line.team.empty() && !line.json &&
          !line.help && !line.version;
 }
 

@@ -11,6 +11,7 @@ struct CommandLine {
   std::vector<std::string> arguments;  // the subcommand's own arguments
   std::string dataDir;                 // --data-dir DIR (or --data-dir=DIR)
   std::string mode;                    // --mode MODE (or --mode=MODE), for import
+  std::string team;                    // --team CATEGORY (or --team=CATEGORY), for import
   bool json = false;
   bool help = false;
   bool version = false;

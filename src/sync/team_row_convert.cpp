@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "common/text.h"
+#include "content/markup.h"
 
 namespace velquo {
 namespace {
@@ -92,11 +93,11 @@ std::filesystem::path CachedAttachmentPath(const std::filesystem::path& dataDir,
 
 std::string LocalFileColumn(const std::filesystem::path& dataDir,
                             std::string_view attachmentsText) {
-  std::string column;
+  std::vector<std::string> paths;
   for (const TeamAttachment& attachment : ParseAttachmentsText(attachmentsText)) {
-    column += "[file=" + CachedAttachmentPath(dataDir, attachment).string() + "]\r\n";
+    paths.push_back(CachedAttachmentPath(dataDir, attachment).string());
   }
-  return column;
+  return BuildFileColumn(paths);
 }
 
 }  // namespace velquo

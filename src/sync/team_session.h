@@ -54,6 +54,8 @@ class TeamSession {
   // One round trip answered within `deadline`; a server that does not answer in time counts
   // as lost even while TCP keepalives still pass.
   bool Heartbeat(std::chrono::milliseconds deadline, std::string* error);
+  // The server's calls, for a command that sends more than the outbox; null when closed.
+  TeamServer* Server() { return server_.get(); }
 
  private:
   bool CacheAttachments(const std::vector<TeamPhrase>& phrases, std::string* error);
