@@ -31,9 +31,7 @@ TeamInit TeamServer::Init() {
         "CREATE TABLE IF NOT EXISTS velquo.schema_version ("
         "  only_row boolean PRIMARY KEY DEFAULT true CHECK (only_row), version int NOT NULL); "
         "INSERT INTO velquo.schema_version (version) SELECT 0 "
-        "  WHERE NOT EXISTS (SELECT 1 FROM velquo.schema_version); "
-        "GRANT USAGE ON SCHEMA velquo TO PUBLIC; "
-        "GRANT SELECT ON velquo.schema_version TO PUBLIC");
+        "  WHERE NOT EXISTS (SELECT 1 FROM velquo.schema_version)");
   }
   if (r.ok()) r = pg_.Exec("SELECT version FROM velquo.schema_version");
   if (!r.ok()) {
@@ -58,8 +56,11 @@ TeamInit TeamServer::Init() {
       return init;
     }
   }
+  // Every login may read the version, so a non-member is told what it is instead of a refusal.
+  r = pg_.ExecScript(
+      "GRANT USAGE ON SCHEMA velquo TO PUBLIC; GRANT SELECT ON velquo.schema_version TO PUBLIC");
   // Whoever creates the library administers it.
-  r = pg_.Exec(
+  if (r.ok()) r = pg_.Exec(
       "INSERT INTO velquo.members (name, role) VALUES (current_user, 'admin') "
       "ON CONFLICT (name) DO NOTHING");
   PgError error;
