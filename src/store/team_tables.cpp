@@ -54,6 +54,20 @@ std::string Role(SqlRunner& sql) {
   return cursor.Next() ? cursor.TextColumn("role") : std::string();
 }
 
+int AddTeamCategory(SqlRunner& sql, std::string_view title, std::string* refusal) {
+  if (Role(sql) != "admin") {
+    Refuse(refusal, kCategoriesAdminOnly);
+    return 0;
+  }
+  TeamRow row{TeamRowKind::Category, NewUuid(), "", std::string(title), "", ""};
+  int id = 0;
+  if (!sql.Insert("class", "title,uuid", "?,?", {title, row.uuid}, &id) || !Queue(sql, row)) {
+    Refuse(refusal, sql.LastError());
+    return 0;
+  }
+  return id;
+}
+
 bool IsTeamCategory(SqlRunner& sql, int id) {
   ResultCursor cursor = sql.Query("select uuid from class where id = ? and uuid is not null",
                                   {std::int64_t{id}});

@@ -36,6 +36,8 @@ bool BeforePhraseDelete(SqlRunner& sql, int id, std::string* refusal);
 // Before category `id` is renamed or deleted: team categories change only for admins, and
 // the change is queued. `title` empty: deleted.
 bool BeforeCategoryWrite(SqlRunner& sql, int id, std::string_view title, std::string* refusal);
+// A new team category (admins only), queued for the server; its id, or 0 with `refusal`.
+int AddTeamCategory(SqlRunner& sql, std::string_view title, std::string* refusal);
 // Whether category `id` is a team category.
 bool IsTeamCategory(SqlRunner& sql, int id);
 
