@@ -201,7 +201,12 @@ bool TeamSession::SendUses(std::string* error) {
 }
 
 bool TeamSession::SyncAll(SessionNews* news, std::string* error) {
-  if (!Pull(news, error) || !Push(false, news, error) || !SendUses(error)) return false;
+  SessionNews local;
+  SessionNews& seen = news ? *news : local;
+  const int pushedBefore = seen.pushed;
+  if (!Pull(&seen, error) || !Push(false, &seen, error) || !SendUses(error)) return false;
+  // Our own changes come back as the newest revisions: the library then holds the server's.
+  if (seen.pushed > pushedBefore && !Pull(&seen, error)) return false;
   return Local(
       [](SqlRunner& sql) {
         return team_outbox::SetOnline(sql, static_cast<std::int64_t>(std::time(nullptr))) &&
