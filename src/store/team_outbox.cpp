@@ -93,6 +93,14 @@ int Waiting(SqlRunner& sql) {
   return cursor.Next() ? cursor.IntColumn("waiting") : 0;
 }
 
+bool HasWork(SqlRunner& sql) {
+  ResultCursor cursor = sql.Query(
+      "select 1 as work where exists (select 1 from team_outbox) or exists (select 1 from "
+      "team_use)");
+  // A library that cannot be read is asked again by the exchange itself.
+  return cursor.Next() || cursor.Failed();
+}
+
 std::optional<OutboxEntry> LastFor(SqlRunner& sql, std::string_view uuid) {
   ResultCursor cursor =
       sql.Query("select * from team_outbox where uuid = ? order by seq desc limit 1", {uuid});

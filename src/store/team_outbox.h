@@ -51,6 +51,8 @@ bool Leave(SqlRunner& sql, int* kept);
 // The waiting edits, oldest first; none with `error` when they cannot be read.
 std::optional<std::vector<OutboxEntry>> Entries(SqlRunner& sql, std::string* error = nullptr);
 int Waiting(SqlRunner& sql);
+// Whether edits or uses wait to be sent.
+bool HasWork(SqlRunner& sql);
 // The last waiting edit of `uuid`.
 std::optional<OutboxEntry> LastFor(SqlRunner& sql, std::string_view uuid);
 bool DropFor(SqlRunner& sql, std::string_view uuid);

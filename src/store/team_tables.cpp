@@ -68,10 +68,10 @@ int AddTeamCategory(SqlRunner& sql, std::string_view title, std::string* refusal
   return id;
 }
 
-bool IsTeamCategory(SqlRunner& sql, int id) {
-  ResultCursor cursor = sql.Query("select uuid from class where id = ? and uuid is not null",
+bool IsReadOnlyPhrase(SqlRunner& sql, int id) {
+  ResultCursor cursor = sql.Query("select uuid from huashu where id = ? and uuid is not null",
                                   {std::int64_t{id}});
-  return cursor.Next();
+  return cursor.Next() && Role(sql) == "agent";
 }
 
 std::optional<TeamRow> LocalRow(SqlRunner& sql, TeamRowKind kind, std::string_view uuid) {

@@ -38,8 +38,8 @@ bool BeforePhraseDelete(SqlRunner& sql, int id, std::string* refusal);
 bool BeforeCategoryWrite(SqlRunner& sql, int id, std::string_view title, std::string* refusal);
 // A new team category (admins only), queued for the server; its id, or 0 with `refusal`.
 int AddTeamCategory(SqlRunner& sql, std::string_view title, std::string* refusal);
-// Whether category `id` is a team category.
-bool IsTeamCategory(SqlRunner& sql, int id);
+// Whether phrase `id` is a team phrase this member may only read (agents).
+bool IsReadOnlyPhrase(SqlRunner& sql, int id);
 
 // Queues the full new values of `row`, made on the base revision the library holds for it.
 bool Queue(SqlRunner& sql, const TeamRow& row);

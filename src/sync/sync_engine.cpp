@@ -93,6 +93,17 @@ void SyncEngine::Wake() {
   [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
 }
 
+bool SyncEngine::Joined(PhraseStore& store) {
+  bool joined = false;
+  store.WithConnection(
+      [&](SqlRunner& sql) {
+        joined = team_outbox::State(sql).joined;
+        return true;
+      },
+      false);
+  return joined;
+}
+
 bool SyncEngine::Wait(int socket, std::chrono::milliseconds timeout, bool* woken,
                       bool* readable) {
   pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {socket, POLLIN, 0}};
@@ -121,7 +132,9 @@ void SyncEngine::Report(bool online, const std::string& error, std::vector<std::
       [&](SqlRunner& sql) {
         status.waiting = team_outbox::Waiting(sql);
         status.conflicts = team_tables::ConflictCopies(sql);
-        if (!online) team_outbox::SetStatus(sql, error);
+        if (!online && team_outbox::State(sql).status != error) {
+          team_outbox::SetStatus(sql, error);
+        }
         return true;
       },
       false);
@@ -174,7 +187,20 @@ void SyncEngine::Run() {
            (!changed || session.SyncAll(&news, &error));
     }
     if (ok && woken) ok = session.SyncAll(&news, &error);
-    if (ok && !readable && !woken) ok = session.Heartbeat(options_.heartbeatDeadline, &error);
+    if (ok && !readable && !woken) {
+      // Edits made where nothing wakes the engine (a delete in the main window) and uses of
+      // team phrases go with the heartbeat.
+      bool work = false;
+      store_.WithConnection(
+          [&](SqlRunner& sql) {
+            work = team_outbox::HasWork(sql);
+            return true;
+          },
+          false);
+      ok = session.Heartbeat(options_.heartbeatDeadline, &error) &&
+           (!work || session.SyncAll(&news, &error));
+      if (ok && work) Report(true, {}, Notices(news));
+    }
     if (!ok) {
       session.Close();
       Report(false, error, Notices(news));

@@ -54,6 +54,8 @@ class SyncEngine {
   void Stop();
   // A local edit or use is waiting: send it now when online.
   void Wake();
+  // Whether the library in `store` has joined a team (only then is there anything to sync).
+  static bool Joined(PhraseStore& store);
 
  private:
   void Run();

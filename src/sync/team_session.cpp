@@ -207,10 +207,13 @@ bool TeamSession::SyncAll(SessionNews* news, std::string* error) {
   if (!Pull(&seen, error) || !Push(false, &seen, error) || !SendUses(error)) return false;
   // Our own changes come back as the newest revisions: the library then holds the server's.
   if (seen.pushed > pushedBefore && !Pull(&seen, error)) return false;
+  // Written when it changed, or once a minute: every write makes the desktop reload its lists.
   return Local(
       [](SqlRunner& sql) {
-        return team_outbox::SetOnline(sql, static_cast<std::int64_t>(std::time(nullptr))) &&
-               team_outbox::SetStatus(sql, "");
+        const TeamState state = team_outbox::State(sql);
+        const auto now = static_cast<std::int64_t>(std::time(nullptr));
+        return (now - state.lastOnline < 60 || team_outbox::SetOnline(sql, now)) &&
+               (state.status.empty() || team_outbox::SetStatus(sql, ""));
       },
       error);
 }
