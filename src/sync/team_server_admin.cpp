@@ -95,21 +95,30 @@ bool TeamServer::Grant(std::string_view roleName, std::string_view category, std
   if (member.Rows() == 0 || member.Text(0, 0) != "editor") {
     return Fail(error, "\"" + std::string(roleName) + "\" is not an editor of the team");
   }
+  const std::optional<std::string> uuid = CategoryUuid(category, error);
+  if (!uuid) return false;
+  PgResult r = pg_.Exec(
+      "INSERT INTO velquo.grants (member, category) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+      {roleName, *uuid});
+  if (!r.ok()) return Fail(error, Refusal(r.error(), "grant categories"));
+  return true;
+}
+
+std::optional<std::string> TeamServer::CategoryUuid(std::string_view titleOrUuid,
+                                                    std::string* error) {
   PgResult found = pg_.Exec(
       "SELECT uuid FROM velquo.categories WHERE (uuid::text = lower($1) OR title = $1) "
       "AND NOT deleted",
-      {category});
-  if (!found.ok()) return Fail(error, found.error().message);
-  if (found.Rows() == 0) return Fail(error, "no team category \"" + std::string(category) + "\"");
-  if (found.Rows() > 1) {
-    return Fail(error, "several team categories are titled \"" + std::string(category) +
-                           "\": give the UUID of one");
+      {titleOrUuid});
+  if (!found.ok()) {
+    Fail(error, found.error().message);
+    return std::nullopt;
   }
-  PgResult r = pg_.Exec(
-      "INSERT INTO velquo.grants (member, category) VALUES ($1, $2) ON CONFLICT DO NOTHING",
-      {roleName, found.Text(0, 0)});
-  if (!r.ok()) return Fail(error, Refusal(r.error(), "grant categories"));
-  return true;
+  if (found.Rows() == 1) return found.Text(0, 0);
+  Fail(error, found.Rows() == 0 ? "no team category \"" + std::string(titleOrUuid) + "\""
+                                : "several team categories are titled \"" +
+                                      std::string(titleOrUuid) + "\": give the UUID of one");
+  return std::nullopt;
 }
 
 bool TeamServer::PurgeTombstones(std::int64_t revision, std::string* error) {
