@@ -25,7 +25,7 @@ struct CliContext {
   bool json = false;
   std::ostream& out;
   std::ostream& err;
-  std::string mode = {};  // --mode, for the subcommands that take it
+  std::string mode = {};                                // --mode, for the subcommands that take it
   std::map<std::string, std::string> teamOptions = {};  // for the team commands
 };
 

@@ -6,8 +6,7 @@
 namespace velquo {
 namespace {
 
-constexpr std::array<std::string_view, 5> kTeamValueOptions = {"url", "role", "rev", "days",
-                                                              "top"};
+constexpr std::array<std::string_view, 5> kTeamValueOptions = {"url", "role", "rev", "days", "top"};
 
 // A team option at argv[i] (advancing i past its value); false when `arg` is none of them.
 bool ParseTeamOption(std::string_view arg, int argc, char** argv, int& i, CommandLine& line) {

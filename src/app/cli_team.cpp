@@ -25,18 +25,23 @@ struct TeamSubcommand {
 constexpr std::array kTeamSubcommands = {
     TeamSubcommand{{"admin", "init", ""}, "team admin init URL", 1, 1, RunTeamAdminInit},
     TeamSubcommand{{"admin", "member", "add"},
-                   "team admin member add URL ROLE --role admin|editor|agent", 2, 2,
+                   "team admin member add URL ROLE --role admin|editor|agent",
+                   2,
+                   2,
                    RunTeamMemberAdd},
-    TeamSubcommand{{"admin", "grant", ""}, "team admin grant URL ROLE CATEGORY", 3, 3,
-                   RunTeamGrant},
-    TeamSubcommand{{"put", "", ""}, "team put CATEGORY TITLE TEXT [UUID] --url URL", 3, 4,
-                   RunTeamPut},
+    TeamSubcommand{
+        {"admin", "grant", ""}, "team admin grant URL ROLE CATEGORY", 3, 3, RunTeamGrant},
+    TeamSubcommand{
+        {"put", "", ""}, "team put CATEGORY TITLE TEXT [UUID] --url URL", 3, 4, RunTeamPut},
     TeamSubcommand{{"delete", "", ""}, "team delete UUID --url URL", 1, 1, RunTeamDelete},
     TeamSubcommand{{"history", "", ""}, "team history UUID --url URL", 1, 1, RunTeamHistory},
-    TeamSubcommand{{"restore", "", ""}, "team restore UUID --rev N --url URL", 1, 1,
-                   RunTeamRestore},
-    TeamSubcommand{{"stats", "", ""}, "team stats [--days N] [--top N] [--unused] --url URL", 0,
-                   0, RunTeamStats},
+    TeamSubcommand{
+        {"restore", "", ""}, "team restore UUID --rev N --url URL", 1, 1, RunTeamRestore},
+    TeamSubcommand{{"stats", "", ""},
+                   "team stats [--days N] [--top N] [--unused] --url URL",
+                   0,
+                   0,
+                   RunTeamStats},
 };
 
 std::size_t WordCount(const TeamSubcommand& command) {
@@ -92,7 +97,8 @@ std::string TeamUsageError(const std::vector<std::string>& arguments, std::strin
   std::size_t first = 0;
   const TeamSubcommand* command = FindTeamSubcommand(arguments, &first);
   if (command == nullptr) {
-    return (arguments.empty() ? "the team commands are:" : "unknown team command; the team commands are:") +
+    return (arguments.empty() ? "the team commands are:"
+                              : "unknown team command; the team commands are:") +
            TeamUsages();
   }
   const std::size_t count = arguments.size() - first;

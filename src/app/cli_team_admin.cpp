@@ -29,12 +29,12 @@ int RunTeamAdminInit(CliContext& context, const std::vector<std::string>& argume
   const TeamInit init = TeamServer(pg).Init();
   if (!init.ok) return CommandFailed(context, init.error);
   const std::string shown = RedactedPgUrl(arguments[0]);
-  const std::string what =
-      init.fromVersion == init.toVersion
-          ? "the team library on " + shown + " is ready (version " +
-                std::to_string(init.toVersion) + ", unchanged)"
-          : (init.fromVersion == 0 ? "created the team library on " : "upgraded the team library on ") +
-                shown + " (version " + std::to_string(init.toVersion) + ")";
+  const std::string what = init.fromVersion == init.toVersion
+                               ? "the team library on " + shown + " is ready (version " +
+                                     std::to_string(init.toVersion) + ", unchanged)"
+                               : (init.fromVersion == 0 ? "created the team library on "
+                                                        : "upgraded the team library on ") +
+                                     shown + " (version " + std::to_string(init.toVersion) + ")";
   return Done(context, what,
               {{"server", shown}, {"from_version", init.fromVersion}, {"version", init.toVersion}});
 }
@@ -52,7 +52,8 @@ int RunTeamMemberAdd(CliContext& context, const std::vector<std::string>& argume
   std::string error;
   if (!TeamServer(pg).AddMember(arguments[1], *role, &error)) return CommandFailed(context, error);
   const std::string name(TeamRoleName(*role));
-  return Done(context, arguments[1] + " is a team " + name, {{"member", arguments[1]}, {"role", name}});
+  return Done(context, arguments[1] + " is a team " + name,
+              {{"member", arguments[1]}, {"role", name}});
 }
 
 int RunTeamGrant(CliContext& context, const std::vector<std::string>& arguments) {

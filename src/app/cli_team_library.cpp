@@ -182,9 +182,8 @@ int RunTeamStats(CliContext& context, const std::vector<std::string>&) {
   PgConnection pg;
   int code = kExitFailure;
   if (!OpenJoined(context, &pg, &code)) return code;
-  const TeamStats stats =
-      TeamServer(pg).Stats(static_cast<int>(std::min(days, 36500LL)),
-                           static_cast<int>(std::min(top, 1000000LL)), unused);
+  const TeamStats stats = TeamServer(pg).Stats(static_cast<int>(std::min(days, 36500LL)),
+                                               static_cast<int>(std::min(top, 1000000LL)), unused);
   if (!stats.ok) return CommandFailed(context, stats.error);
   if (context.json) {
     json value = {{"days", days}, {"top", UsesJson(stats.top)}};

@@ -12,9 +12,8 @@ bool Fail(std::string* error, std::string message) {
 
 // A refusal by the policies, said plainly.
 std::string Refusal(const PgError& error, std::string_view what) {
-  return error.sqlstate == kSqlStateInsufficientPrivilege
-             ? "only team admins " + std::string(what)
-             : error.message;
+  return error.sqlstate == kSqlStateInsufficientPrivilege ? "only team admins " + std::string(what)
+                                                          : error.message;
 }
 
 }  // namespace
@@ -60,9 +59,10 @@ TeamInit TeamServer::Init() {
   r = pg_.ExecScript(
       "GRANT USAGE ON SCHEMA velquo TO PUBLIC; GRANT SELECT ON velquo.schema_version TO PUBLIC");
   // Whoever creates the library administers it.
-  if (r.ok()) r = pg_.Exec(
-      "INSERT INTO velquo.members (name, role) VALUES (current_user, 'admin') "
-      "ON CONFLICT (name) DO NOTHING");
+  if (r.ok())
+    r = pg_.Exec(
+        "INSERT INTO velquo.members (name, role) VALUES (current_user, 'admin') "
+        "ON CONFLICT (name) DO NOTHING");
   PgError error;
   if (!r.ok() || !tx.Commit(&error)) {
     init.error = r.ok() ? error.message : Refusal(r.error(), "run init again");
