@@ -131,11 +131,12 @@ constexpr std::array kSubcommands = {
     Subcommand{"export", "FILE", "write every phrase to the Excel workbook FILE (.xlsx)", 1, 1,
                RunExportCommand, false, ExportUsageError, OpenMode::Read, true},
     Subcommand{"import", "FILE --mode overwrite|append | FILE --team CATEGORY",
-               "read phrases from an Excel workbook, replacing or adding to the library", 1, 1,
-               RunImportCommand, true, ImportUsageError, OpenMode::Write, true, true},
-    Subcommand{"team", "join URL | status | sync | leave",
-               "the team library: join a team's server, its state, one exchange now, leave it",
-               1, 2, RunTeamCommand, false, TeamUsageError, OpenMode::Write, true},
+               "read phrases from an Excel workbook, replacing or adding to the library, or "
+               "into a team category", 1, 1,
+               RunImportCommand, true, ImportUsageError, OpenMode::Write, true},
+    Subcommand{"team", "join|status|sync|leave|admin|put|delete|history|restore|stats ...",
+               "the team library on its PostgreSQL server (velquo team, for the forms)", 0, 7,
+               RunTeamCommand, false, TeamUsageError, OpenMode::Read, false, true, true},
 };
 
 }  // namespace

@@ -60,7 +60,7 @@ int RunExportCommand(CliContext& context, const std::vector<std::string>& argume
 }
 
 int RunImportCommand(CliContext& context, const std::vector<std::string>& arguments) {
-  if (!context.team.empty()) return RunTeamImportCommand(context, arguments[0]);
+  if (context.teamOptions.contains("team")) return RunTeamImportCommand(context, arguments[0]);
   const ImportMode mode = ParseImportMode(context.mode).value_or(ImportMode::Append);
   WorkbookRows rows;
   std::string error;

@@ -1,215 +1,155 @@
 #include "app/cli_team.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <array>
-#include <ctime>
-#include <nlohmann/json.hpp>
-#include <ostream>
+#include <charconv>
+#include <iostream>
 
 #include "app/cli_commands.h"
-#include "store/phrase_store.h"
-#include "store/team_outbox.h"
-#include "store/team_tables.h"
+#include "sync/pg_connection.h"
 #include "sync/pg_url.h"
-#include "sync/team_session.h"
 
 namespace velquo {
 namespace {
 
-using json = nlohmann::ordered_json;
-
-struct TeamAction {
-  std::string_view name;
-  std::string_view usage;
-  std::size_t arguments;  // after the action's name
+struct TeamSubcommand {
+  std::array<std::string_view, 3> words;  // the leading words; "" ends them
+  std::string_view usage;                 // for the usage error
+  std::size_t minArguments;               // after the words
+  std::size_t maxArguments;
   int (*run)(CliContext& context, const std::vector<std::string>& arguments);
 };
 
-TeamState ReadState(PhraseStore& store, int* waiting = nullptr, int* conflicts = nullptr) {
-  TeamState state;
-  store.WithConnection(
-      [&](SqlRunner& sql) {
-        state = team_outbox::State(sql);
-        if (waiting) *waiting = team_outbox::Waiting(sql);
-        if (conflicts) *conflicts = team_tables::ConflictCopies(sql);
-        return true;
-      },
-      false);
-  return state;
-}
-
-std::string TimeText(std::int64_t seconds) {
-  if (seconds == 0) return "never";
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  localtime_r(&time, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
-}
-
-void PrintNews(CliContext& context, const SessionNews& news, std::string_view done) {
-  const auto list = [](const std::vector<std::string>& titles) {
-    json array = json::array();
-    for (const std::string& title : titles) array.push_back(title);
-    return array;
-  };
-  if (context.json) {
-    const TeamState state = ReadState(context.store);
-    PrintJson(context.out, {{"done", done},
-                            {"revision", state.lastRev},
-                            {"pulled", news.pulled},
-                            {"pushed", news.pushed},
-                            {"conflicts", list(news.conflicts)},
-                            {"refused", list(news.refused)},
-                            {"folded", list(news.folded)}});
-    return;
-  }
-  context.out << done << ": " << news.pulled << " rows pulled, " << news.pushed
-              << " edits sent\n";
-  for (const std::string& title : news.conflicts) {
-    context.out << "conflict: '" << title << "' changed on the server too; your version is in "
-                << team_tables::kConflictCategory << '\n';
-  }
-  for (const std::string& title : news.refused) {
-    context.out << "refused: the server did not take your change of '" << title
-                << "'; your version is in " << team_tables::kConflictCategory << '\n';
-  }
-  for (const std::string& title : news.folded) {
-    context.out << "folded: the team already had category '" << title << "'\n";
-  }
-}
-
-// Records why the exchange failed, for `team status` and the desktop.
-int SyncFailed(CliContext& context, const std::string& reason) {
-  context.store.WithConnection(
-      [&](SqlRunner& sql) { return team_outbox::SetStatus(sql, reason); }, true);
-  return CommandFailed(context, reason);
-}
-
-// Connects to the joined team; false after telling why.
-bool ConnectJoined(CliContext& context, TeamSession& session, int* code) {
-  const TeamState state = ReadState(context.store);
-  if (!state.joined) {
-    *code = CommandFailed(context, "this library has not joined a team (velquo team join URL)");
-    return false;
-  }
-  std::string error;
-  if (!session.Connect(state.url, {}, &error)) {
-    *code = SyncFailed(context, error);
-    return false;
-  }
-  return true;
-}
-
-int RunJoin(CliContext& context, const std::vector<std::string>& arguments) {
-  const std::string& url = arguments[0];
-  std::string error;
-  if (!CheckPgUrl(url, &error)) return CommandFailed(context, error);
-  const std::string kept = RedactedPgUrl(url);
-  const TeamState state = ReadState(context.store);
-  if (state.joined && state.url != kept) {
-    return CommandFailed(context, "this library already belongs to the team at " + state.url +
-                                      "; leave it first (velquo team leave)");
-  }
-  TeamSession session(context.store, context.dataDir);
-  // The address given may carry a password: it serves this connection and is never stored.
-  if (!session.Connect(url, {}, &error)) return CommandFailed(context, error);
-  if (!context.store.WithConnection(
-          [&](SqlRunner& sql) { return team_outbox::Join(sql, kept); }, true, &error)) {
-    return CommandFailed(context, error);
-  }
-  SessionNews news;
-  if (!session.SyncAll(&news, &error)) return SyncFailed(context, error);
-  PrintNews(context, news, "joined " + kept);
-  return kExitOk;
-}
-
-int RunStatus(CliContext& context, const std::vector<std::string>&) {
-  int waiting = 0;
-  int conflicts = 0;
-  const TeamState state = ReadState(context.store, &waiting, &conflicts);
-  if (context.json) {
-    PrintJson(context.out, {{"joined", state.joined},
-                            {"url", state.url},
-                            {"role", state.role},
-                            {"revision", state.lastRev},
-                            {"last_online", state.lastOnline},
-                            {"waiting", waiting},
-                            {"conflicts", conflicts},
-                            {"status", state.status}});
-    return kExitOk;
-  }
-  if (!state.joined) {
-    context.out << "not joined to a team\n";
-    return kExitOk;
-  }
-  context.out << "team: " << state.url << "\nrole: " << state.role
-              << "\nrevision: " << state.lastRev << "\nlast online: "
-              << TimeText(state.lastOnline) << "\nwaiting edits: " << waiting
-              << "\nconflict copies: " << conflicts << '\n';
-  if (!state.status.empty()) context.out << "last failure: " << state.status << '\n';
-  return kExitOk;
-}
-
-int RunSync(CliContext& context, const std::vector<std::string>&) {
-  TeamSession session(context.store, context.dataDir);
-  int code = kExitOk;
-  if (!ConnectJoined(context, session, &code)) return code;
-  SessionNews news;
-  std::string error;
-  if (!session.SyncAll(&news, &error)) return SyncFailed(context, error);
-  PrintNews(context, news, "synchronised");
-  return kExitOk;
-}
-
-int RunLeave(CliContext& context, const std::vector<std::string>&) {
-  int kept = 0;
-  std::string error;
-  if (!context.store.WithConnection(
-          [&](SqlRunner& sql) { return team_outbox::Leave(sql, &kept); }, true, &error)) {
-    return CommandFailed(context, error);
-  }
-  if (context.json) {
-    PrintJson(context.out, {{"left", true}, {"kept_as_conflict_copies", kept}});
-  } else {
-    context.out << "left the team";
-    if (kept > 0) {
-      context.out << "; " << kept << " unsent edits kept in " << team_tables::kConflictCategory;
-    }
-    context.out << '\n';
-  }
-  return kExitOk;
-}
-
-constexpr std::array kActions = {
-    TeamAction{"join", "URL", 1, RunJoin},
-    TeamAction{"status", "", 0, RunStatus},
-    TeamAction{"sync", "", 0, RunSync},
-    TeamAction{"leave", "", 0, RunLeave},
+constexpr std::array kTeamSubcommands = {
+    TeamSubcommand{{"join", "", ""}, "team join URL", 1, 1, RunTeamJoin},
+    TeamSubcommand{{"status", "", ""}, "team status", 0, 0, RunTeamStatus},
+    TeamSubcommand{{"sync", "", ""}, "team sync", 0, 0, RunTeamSync},
+    TeamSubcommand{{"leave", "", ""}, "team leave", 0, 0, RunTeamLeave},
+    TeamSubcommand{{"admin", "init", ""}, "team admin init URL", 1, 1, RunTeamAdminInit},
+    TeamSubcommand{{"admin", "member", "add"},
+                   "team admin member add URL ROLE --role admin|editor|agent",
+                   2,
+                   2,
+                   RunTeamMemberAdd},
+    TeamSubcommand{
+        {"admin", "grant", ""}, "team admin grant URL ROLE CATEGORY", 3, 3, RunTeamGrant},
+    TeamSubcommand{
+        {"put", "", ""}, "team put CATEGORY TITLE TEXT [UUID] --url URL", 3, 4, RunTeamPut},
+    TeamSubcommand{{"delete", "", ""}, "team delete UUID --url URL", 1, 1, RunTeamDelete},
+    TeamSubcommand{{"history", "", ""}, "team history UUID --url URL", 1, 1, RunTeamHistory},
+    TeamSubcommand{
+        {"restore", "", ""}, "team restore UUID --rev N --url URL", 1, 1, RunTeamRestore},
+    TeamSubcommand{{"stats", "", ""},
+                   "team stats [--days N] [--top N] [--unused] --url URL",
+                   0,
+                   0,
+                   RunTeamStats},
 };
 
-const TeamAction* FindAction(std::string_view name) {
-  for (const TeamAction& action : kActions) {
-    if (action.name == name) return &action;
+std::size_t WordCount(const TeamSubcommand& command) {
+  std::size_t n = 0;
+  while (n < command.words.size() && !command.words[n].empty()) ++n;
+  return n;
+}
+
+// The subcommand the words name, and where its arguments start.
+const TeamSubcommand* FindTeamSubcommand(const std::vector<std::string>& arguments,
+                                         std::size_t* first) {
+  for (const TeamSubcommand& command : kTeamSubcommands) {
+    const std::size_t n = WordCount(command);
+    if (arguments.size() < n) continue;
+    bool match = true;
+    for (std::size_t i = 0; i < n; ++i) match = match && arguments[i] == command.words[i];
+    if (match) {
+      *first = n;
+      return &command;
+    }
   }
   return nullptr;
+}
+
+std::string TeamUsages() {
+  std::string all;
+  for (const TeamSubcommand& command : kTeamSubcommands) {
+    all += "\n  velquo " + std::string(command.usage);
+  }
+  return all;
+}
+
+// Reads a line from the terminal with echo off.
+std::string PromptPassword(const std::string& shownUrl) {
+  std::cerr << "Password for " << shownUrl << ": " << std::flush;
+  termios saved{};
+  const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  std::string password;
+  std::getline(std::cin, password);
+  if (terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  std::cerr << '\n';
+  return password;
 }
 
 }  // namespace
 
 std::string TeamUsageError(const std::vector<std::string>& arguments, std::string_view) {
-  const TeamAction* action = FindAction(arguments.at(0));
-  if (!action) return "unknown team action '" + arguments[0] + "'";
-  if (arguments.size() - 1 != action->arguments) {
-    return "usage: velquo team " + std::string(action->name) +
-           (action->usage.empty() ? "" : " " + std::string(action->usage));
+  std::size_t first = 0;
+  const TeamSubcommand* command = FindTeamSubcommand(arguments, &first);
+  if (command == nullptr) {
+    return (arguments.empty() ? "the team commands are:"
+                              : "unknown team command; the team commands are:") +
+           TeamUsages();
+  }
+  const std::size_t count = arguments.size() - first;
+  if (count < command->minArguments || count > command->maxArguments) {
+    return "usage: velquo " + std::string(command->usage);
   }
   return "";
 }
 
 int RunTeamCommand(CliContext& context, const std::vector<std::string>& arguments) {
-  const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-  return FindAction(arguments[0])->run(context, rest);
+  std::size_t first = 0;
+  const TeamSubcommand* command = FindTeamSubcommand(arguments, &first);
+  return command->run(context, {arguments.begin() + static_cast<long>(first), arguments.end()});
+}
+
+bool ConnectTeam(CliContext& context, const std::string& url, PgConnection* pg) {
+  PgError error;
+  if (pg->Open(url, &error)) return true;
+  if (error.needsPassword && isatty(STDIN_FILENO) == 1) {
+    if (pg->Open(url, &error, PromptPassword(RedactedPgUrl(url)))) return true;
+  }
+  CommandFailed(context, error.message);
+  return false;
+}
+
+bool JoinedTeamUrl(CliContext& context, std::string* url) {
+  const auto given = context.teamOptions.find("url");
+  if (given != context.teamOptions.end()) {
+    *url = given->second;
+    return true;
+  }
+  context.err << "velquo: give the team server with --url URL\n";
+  return false;
+}
+
+bool TeamNumberOption(CliContext& context, const std::string& name, long long fallback,
+                      long long min, long long* value) {
+  const auto given = context.teamOptions.find(name);
+  if (given == context.teamOptions.end()) {
+    *value = fallback;
+    return true;
+  }
+  const std::string& text = given->second;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  if (ec == std::errc() && end == text.data() + text.size() && *value >= min) return true;
+  context.err << "velquo: --" << name << " needs a whole number of at least " << min << '\n';
+  return false;
 }
 
 }  // namespace velquo

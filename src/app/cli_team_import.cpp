@@ -77,13 +77,13 @@ int RunTeamImportCommand(CliContext& context, const std::string& file) {
     return CommandFailed(context, "import failed, nothing changed: " + error);
   }
   std::vector<TeamOperation> operations;
-  std::string category = TeamCategoryUuid(context.store, context.team);
+  std::string category = TeamCategoryUuid(context.store, context.teamOptions.at("team"));
   if (category.empty()) {
     TeamOperation create;
     create.opId = NewUuid();
     create.kind = TeamOperation::Kind::UpsertCategory;
     create.category.uuid = category = NewUuid();
-    create.category.title = context.team;
+    create.category.title = context.teamOptions.at("team");
     operations.push_back(std::move(create));
   }
   for (const WorkbookRow& row : rows.rows) {
@@ -112,13 +112,13 @@ int RunTeamImportCommand(CliContext& context, const std::string& file) {
   const std::size_t count = rows.rows.size();
   if (context.json) {
     PrintJson(context.out, {{"file", file},
-                            {"team", context.team},
+                            {"team", context.teamOptions.at("team")},
                             {"phrases", count},
                             {"skipped", rows.skipped},
                             {"revision", answer.revision}});
   } else {
     context.out << "imported " << count << (count == 1 ? " phrase" : " phrases") << " from "
-                << file << " into team category " << context.team << " (revision "
+                << file << " into team category " << context.teamOptions.at("team") << " (revision "
                 << answer.revision << ")\n";
   }
   return kExitOk;

@@ -43,7 +43,9 @@ PgValue PgValue::Binary(std::string bytes) {
   return v;
 }
 
-void PgCancel::Free::operator()(pg_cancel* c) const { PQfreeCancel(c); }
+void PgCancel::Free::operator()(pg_cancel* c) const {
+  PQfreeCancel(c);
+}
 
 bool PgCancel::Cancel(std::string* error) const {
   if (!cancel_) {
@@ -56,7 +58,9 @@ bool PgCancel::Cancel(std::string* error) const {
   return false;
 }
 
-PgConnection::~PgConnection() { Close(); }
+PgConnection::~PgConnection() {
+  Close();
+}
 
 PgConnection::PgConnection(PgConnection&& other) noexcept
     : conn_(std::exchange(other.conn_, nullptr)) {}
@@ -79,11 +83,11 @@ bool PgConnection::Open(std::string_view url, PgError* error, const std::string&
   const std::string timeout = std::to_string(kConnectTimeoutSeconds);
   const std::string dbname(url);
   // Ours first: the address's own settings, expanded from dbname, take their place.
-  std::vector<const char*> keys = {"connect_timeout", "keepalives", "keepalives_idle",
-                                   "keepalives_interval", "keepalives_count", "application_name",
-                                   "dbname"};
-  std::vector<const char*> values = {timeout.c_str(), "1", "30", "10", "3", "velquo",
-                                     dbname.c_str()};
+  std::vector<const char*> keys = {
+      "connect_timeout",  "keepalives",       "keepalives_idle", "keepalives_interval",
+      "keepalives_count", "application_name", "dbname"};
+  std::vector<const char*> values = {timeout.c_str(), "1",           "30", "10", "3",
+                                     "velquo",        dbname.c_str()};
   // Text from the server is UTF-8 whatever the address or the environment says.
   keys.push_back("client_encoding");
   values.push_back("UTF8");
@@ -112,7 +116,9 @@ void PgConnection::Close() {
   conn_ = nullptr;
 }
 
-bool PgConnection::IsBroken() const { return conn_ == nullptr || PQstatus(conn_) == CONNECTION_BAD; }
+bool PgConnection::IsBroken() const {
+  return conn_ == nullptr || PQstatus(conn_) == CONNECTION_BAD;
+}
 
 std::string PgConnection::User() const {
   const char* user = conn_ != nullptr ? PQuser(conn_) : nullptr;
@@ -143,8 +149,8 @@ bool PgConnection::Send(std::string_view sql, const PgParams& params, PgError* e
     return false;
   }
   const Statement s = Bind(params);
-  if (PQsendQueryParams(conn_, std::string(sql).c_str(), static_cast<int>(params.size()),
-                        nullptr, s.values.data(), s.lengths.data(), s.formats.data(), 0) == 1) {
+  if (PQsendQueryParams(conn_, std::string(sql).c_str(), static_cast<int>(params.size()), nullptr,
+                        s.values.data(), s.lengths.data(), s.formats.data(), 0) == 1) {
     return true;
   }
   if (error != nullptr) *error = PgError{ConnectionMessage(conn_), {}};
@@ -164,7 +170,9 @@ PgResult PgConnection::Finish() {
   return last;
 }
 
-int PgConnection::Socket() const { return conn_ != nullptr ? PQsocket(conn_) : -1; }
+int PgConnection::Socket() const {
+  return conn_ != nullptr ? PQsocket(conn_) : -1;
+}
 
 PgCancel PgConnection::CancelHandle() const {
   return PgCancel(conn_ != nullptr ? PQgetCancel(conn_) : nullptr);

@@ -6,7 +6,9 @@
 
 namespace velquo {
 
-void PgResult::Free::operator()(pg_result* r) const { PQclear(r); }
+void PgResult::Free::operator()(pg_result* r) const {
+  PQclear(r);
+}
 
 PgResult::PgResult(pg_result* result, std::string fallback) : result_(result) {
   if (result == nullptr) {
@@ -39,9 +41,13 @@ PgResult PgResult::Failure(PgError error) {
   return r;
 }
 
-int PgResult::Rows() const { return result_ ? PQntuples(result_.get()) : 0; }
+int PgResult::Rows() const {
+  return result_ ? PQntuples(result_.get()) : 0;
+}
 
-int PgResult::Columns() const { return result_ ? PQnfields(result_.get()) : 0; }
+int PgResult::Columns() const {
+  return result_ ? PQnfields(result_.get()) : 0;
+}
 
 std::int64_t PgResult::Affected() const {
   if (!result_) return 0;
@@ -64,7 +70,8 @@ std::string PgResult::Text(int row, int column) const {
 }
 
 std::int64_t PgResult::Int(int row, int column) const {
-  return IsNull(row, column) ? 0 : std::strtoll(PQgetvalue(result_.get(), row, column), nullptr, 10);
+  return IsNull(row, column) ? 0
+                             : std::strtoll(PQgetvalue(result_.get(), row, column), nullptr, 10);
 }
 
 bool PgResult::Bool(int row, int column) const {

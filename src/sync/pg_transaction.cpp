@@ -11,11 +11,14 @@ PgTransaction::PgTransaction(PgConnection& connection, Kind kind)
                                  : "BEGIN ISOLATION LEVEL READ COMMITTED READ WRITE")),
       open_(begun_.ok()) {}
 
-PgTransaction::~PgTransaction() { Rollback(); }
+PgTransaction::~PgTransaction() {
+  Rollback();
+}
 
 bool PgTransaction::Commit(PgError* error) {
   if (!open_) {
-    if (error != nullptr) *error = begun_.ok() ? PgError{"no transaction is open", {}} : begun_.error();
+    if (error != nullptr)
+      *error = begun_.ok() ? PgError{"no transaction is open", {}} : begun_.error();
     return false;
   }
   open_ = false;

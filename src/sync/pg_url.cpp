@@ -85,8 +85,14 @@ bool CheckPgUrl(std::string_view url, std::string* error) {
   std::string reason = message != nullptr ? message : "out of memory";
   PQfreemem(message);
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+  // libpq quotes the address it could not read, password and all.
+  const std::string shown = RedactedPgUrl(url);
+  for (std::size_t at = reason.find(url); at != std::string::npos;
+       at = reason.find(url, at + shown.size())) {
+    reason.replace(at, url.size(), shown);
+  }
   if (error != nullptr) {
-    *error = "the server address \"" + RedactedPgUrl(url) + "\" is not valid: " + reason;
+    *error = "the server address \"" + shown + "\" is not valid: " + reason;
   }
   return false;
 }
@@ -97,7 +103,7 @@ std::string RedactedPgUrl(std::string_view url) {
   if (options) return RedactedWords(options.get());
   // Unreadable words: shown only when no password can hide in them.
   return url.find("password") == std::string_view::npos ? std::string(url)
-                                                         : std::string("(address not shown)");
+                                                        : std::string("(address not shown)");
 }
 
 }  // namespace velquo

@@ -63,8 +63,8 @@ struct TeamPhrase {
 // What Check found.
 struct TeamCheck {
   bool ok = false;
-  PgError error;            // why not ok (no team library, a newer schema, connection)
-  int schemaVersion = 0;    // the server's
+  PgError error;          // why not ok (no team library, a newer schema, connection)
+  int schemaVersion = 0;  // the server's
   TeamRole role = TeamRole::None;
   std::vector<std::string> grantedCategories;  // UUIDs an editor may change phrases in
 };
@@ -87,8 +87,8 @@ struct TeamOperation {
 
   std::string opId;  // client-made UUID; a replay gets the first answer
   Kind kind = Kind::UpsertPhrase;
-  TeamCategory category;  // UpsertCategory; DeleteCategory uses only its uuid
-  TeamPhrase phrase;      // UpsertPhrase; DeletePhrase uses only its uuid
+  TeamCategory category;          // UpsertCategory; DeleteCategory uses only its uuid
+  TeamPhrase phrase;              // UpsertPhrase; DeletePhrase uses only its uuid
   std::int64_t baseRevision = 0;  // the revision the client last saw of the row
 };
 

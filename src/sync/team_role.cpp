@@ -4,10 +4,14 @@ namespace velquo {
 
 std::string_view TeamRoleName(TeamRole role) {
   switch (role) {
-    case TeamRole::Agent: return "agent";
-    case TeamRole::Editor: return "editor";
-    case TeamRole::Admin: return "admin";
-    case TeamRole::None: break;
+    case TeamRole::Agent:
+      return "agent";
+    case TeamRole::Editor:
+      return "editor";
+    case TeamRole::Admin:
+      return "admin";
+    case TeamRole::None:
+      break;
   }
   return "";
 }

@@ -5,7 +5,7 @@
 namespace velquo {
 
 // changed_at as ISO 8601 in UTC, whatever the session's time zone and date style.
-#define VELQUO_TEAM_STAMP \
+#define VELQUO_TEAM_STAMP       \
   "deleted, revision, author, " \
   "to_char(changed_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.US\"Z\"')"
 
@@ -18,8 +18,8 @@ const std::string_view kTeamPhraseColumns =
 namespace {
 
 TeamStamp StampFromRow(const PgResult& result, int row, int first) {
-  return TeamStamp{result.Bool(row, first), result.Int(row, first + 1),
-                   result.Text(row, first + 2), result.Text(row, first + 3)};
+  return TeamStamp{result.Bool(row, first), result.Int(row, first + 1), result.Text(row, first + 2),
+                   result.Text(row, first + 3)};
 }
 
 }  // namespace
@@ -62,8 +62,8 @@ bool ParseTeamAttachments(std::string_view json, std::vector<TeamAttachment>* at
       if (error != nullptr) *error = "an attachment lacks its sha256, name or size";
       return false;
     }
-    attachments->push_back(
-        {a["sha256"].get<std::string>(), a["name"].get<std::string>(), a["size"].get<std::int64_t>()});
+    attachments->push_back({a["sha256"].get<std::string>(), a["name"].get<std::string>(),
+                            a["size"].get<std::int64_t>()});
   }
   return true;
 }

@@ -39,8 +39,9 @@ TeamCheck TeamServer::Check() {
     return check;
   }
   PgResult role = pg_.Exec("SELECT velquo.role_of(current_user)");
-  PgResult grants = pg_.Exec("SELECT category FROM velquo.grants WHERE member = current_user "
-                             "ORDER BY category");
+  PgResult grants = pg_.Exec(
+      "SELECT category FROM velquo.grants WHERE member = current_user "
+      "ORDER BY category");
   for (const PgResult* r : {&role, &grants}) {
     if (!r->ok()) {
       check.error = r->error();
@@ -73,14 +74,13 @@ TeamPull TeamServer::Pull(std::int64_t since) {
   pull.revision = marks.Int(0, 0);
   // Tombstones below the horizon are gone: a client that last saw less starts over.
   pull.full = since + 1 < marks.Int(0, 1);
-  const std::string where =
-      pull.full ? " WHERE NOT deleted ORDER BY revision, uuid" : " WHERE revision > $1 ORDER BY revision, uuid";
+  const std::string where = pull.full ? " WHERE NOT deleted ORDER BY revision, uuid"
+                                      : " WHERE revision > $1 ORDER BY revision, uuid";
   const PgParams params = pull.full ? PgParams{} : PgParams{since};
-  PgResult categories =
-      pg_.Exec("SELECT " + std::string(kTeamCategoryColumns) + " FROM velquo.categories" + where,
-               params);
-  PgResult phrases =
-      pg_.Exec("SELECT " + std::string(kTeamPhraseColumns) + " FROM velquo.phrases" + where, params);
+  PgResult categories = pg_.Exec(
+      "SELECT " + std::string(kTeamCategoryColumns) + " FROM velquo.categories" + where, params);
+  PgResult phrases = pg_.Exec(
+      "SELECT " + std::string(kTeamPhraseColumns) + " FROM velquo.phrases" + where, params);
   for (const PgResult* r : {&categories, &phrases}) {
     if (!r->ok()) {
       pull.error = r->error();
@@ -109,6 +109,8 @@ TeamPull TeamServer::Pull(std::int64_t since) {
   return pull;
 }
 
-bool TeamServer::Listen(PgError* error) { return pg_.Listen(kChannel, error); }
+bool TeamServer::Listen(PgError* error) {
+  return pg_.Listen(kChannel, error);
+}
 
 }  // namespace velquo

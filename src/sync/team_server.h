@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,9 @@ class TeamServer {
   TeamInit Init();
   // Makes the existing login role `roleName` a member with `role` (admins only).
   bool AddMember(std::string_view roleName, TeamRole role, std::string* error);
+  // The live category given by UUID or exact title; nullopt with `error` when there is none,
+  // or several share the title.
+  std::optional<std::string> CategoryUuid(std::string_view titleOrUuid, std::string* error);
   // Lets editor `roleName` change phrases in the category given by UUID or exact title.
   bool Grant(std::string_view roleName, std::string_view category, std::string* error);
   // Forgets tombstones older than `revision` (admins only); clients that last pulled before

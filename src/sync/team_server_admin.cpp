@@ -12,9 +12,8 @@ bool Fail(std::string* error, std::string message) {
 
 // A refusal by the policies, said plainly.
 std::string Refusal(const PgError& error, std::string_view what) {
-  return error.sqlstate == kSqlStateInsufficientPrivilege
-             ? "only team admins " + std::string(what)
-             : error.message;
+  return error.sqlstate == kSqlStateInsufficientPrivilege ? "only team admins " + std::string(what)
+                                                          : error.message;
 }
 
 }  // namespace
@@ -60,9 +59,10 @@ TeamInit TeamServer::Init() {
   r = pg_.ExecScript(
       "GRANT USAGE ON SCHEMA velquo TO PUBLIC; GRANT SELECT ON velquo.schema_version TO PUBLIC");
   // Whoever creates the library administers it.
-  if (r.ok()) r = pg_.Exec(
-      "INSERT INTO velquo.members (name, role) VALUES (current_user, 'admin') "
-      "ON CONFLICT (name) DO NOTHING");
+  if (r.ok())
+    r = pg_.Exec(
+        "INSERT INTO velquo.members (name, role) VALUES (current_user, 'admin') "
+        "ON CONFLICT (name) DO NOTHING");
   PgError error;
   if (!r.ok() || !tx.Commit(&error)) {
     init.error = r.ok() ? error.message : Refusal(r.error(), "run init again");
@@ -95,21 +95,30 @@ bool TeamServer::Grant(std::string_view roleName, std::string_view category, std
   if (member.Rows() == 0 || member.Text(0, 0) != "editor") {
     return Fail(error, "\"" + std::string(roleName) + "\" is not an editor of the team");
   }
+  const std::optional<std::string> uuid = CategoryUuid(category, error);
+  if (!uuid) return false;
+  PgResult r = pg_.Exec(
+      "INSERT INTO velquo.grants (member, category) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+      {roleName, *uuid});
+  if (!r.ok()) return Fail(error, Refusal(r.error(), "grant categories"));
+  return true;
+}
+
+std::optional<std::string> TeamServer::CategoryUuid(std::string_view titleOrUuid,
+                                                    std::string* error) {
   PgResult found = pg_.Exec(
       "SELECT uuid FROM velquo.categories WHERE (uuid::text = lower($1) OR title = $1) "
       "AND NOT deleted",
-      {category});
-  if (!found.ok()) return Fail(error, found.error().message);
-  if (found.Rows() == 0) return Fail(error, "no team category \"" + std::string(category) + "\"");
-  if (found.Rows() > 1) {
-    return Fail(error, "several team categories are titled \"" + std::string(category) +
-                           "\": give the UUID of one");
+      {titleOrUuid});
+  if (!found.ok()) {
+    Fail(error, found.error().message);
+    return std::nullopt;
   }
-  PgResult r = pg_.Exec(
-      "INSERT INTO velquo.grants (member, category) VALUES ($1, $2) ON CONFLICT DO NOTHING",
-      {roleName, found.Text(0, 0)});
-  if (!r.ok()) return Fail(error, Refusal(r.error(), "grant categories"));
-  return true;
+  if (found.Rows() == 1) return found.Text(0, 0);
+  Fail(error, found.Rows() == 0 ? "no team category \"" + std::string(titleOrUuid) + "\""
+                                : "several team categories are titled \"" +
+                                      std::string(titleOrUuid) + "\": give the UUID of one");
+  return std::nullopt;
 }
 
 bool TeamServer::PurgeTombstones(std::int64_t revision, std::string* error) {

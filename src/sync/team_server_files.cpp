@@ -20,8 +20,8 @@ TeamAttachmentUpload TeamServer::UploadAttachment(std::string_view name, const s
   }
   upload.attachment = {Sha256Hex(bytes), plain, static_cast<std::int64_t>(bytes.size())};
   // Bytes already there (any name) are not sent again.
-  PgResult known = pg_.Exec("SELECT 1 FROM velquo.attachments WHERE sha256 = $1",
-                            {upload.attachment.sha256});
+  PgResult known =
+      pg_.Exec("SELECT 1 FROM velquo.attachments WHERE sha256 = $1", {upload.attachment.sha256});
   if (!known.ok()) {
     upload.error = known.error().message;
     return upload;

@@ -42,9 +42,10 @@ TeamPushAnswer ApplyOne(PgConnection& pg, const TeamOperation& op) {
   const TeamPhrase& p = op.phrase;
   switch (op.kind) {
     case Kind::UpsertCategory:
-      updated = pg.Exec("UPDATE velquo.categories SET title = $2, deleted = false WHERE uuid = $1 "
-                        "RETURNING revision",
-                        {target.uuid, op.category.title});
+      updated = pg.Exec(
+          "UPDATE velquo.categories SET title = $2, deleted = false WHERE uuid = $1 "
+          "RETURNING revision",
+          {target.uuid, op.category.title});
       break;
     case Kind::UpsertPhrase:
       updated = pg.Exec(
@@ -66,16 +67,17 @@ TeamPushAnswer ApplyOne(PgConnection& pg, const TeamOperation& op) {
       pg.Exec("SELECT 1 FROM " + std::string(target.table) + " WHERE uuid = $1", {target.uuid});
   if (!exists.ok()) return FromError(exists.error());
   if (exists.Rows() == 1) {
-    return Answer(Status::Refused, 0,
-                  "not allowed to change this " + std::string(target.noun) + " (" + target.uuid +
-                      ")",
-                  kSqlStateInsufficientPrivilege);
+    return Answer(
+        Status::Refused, 0,
+        "not allowed to change this " + std::string(target.noun) + " (" + target.uuid + ")",
+        kSqlStateInsufficientPrivilege);
   }
   PgResult inserted;
   if (op.kind == Kind::UpsertCategory) {
-    inserted = pg.Exec("INSERT INTO velquo.categories (uuid, title) VALUES ($1, $2) "
-                       "RETURNING revision",
-                       {target.uuid, op.category.title});
+    inserted = pg.Exec(
+        "INSERT INTO velquo.categories (uuid, title) VALUES ($1, $2) "
+        "RETURNING revision",
+        {target.uuid, op.category.title});
   } else if (op.kind == Kind::UpsertPhrase) {
     inserted = pg.Exec(
         "INSERT INTO velquo.phrases (uuid, category, title, content, attachments) "
@@ -99,8 +101,8 @@ TeamPushAnswer ApplyOne(PgConnection& pg, const TeamOperation& op) {
 std::optional<TeamPushAnswer> RecordedAnswer(PgConnection& pg, const std::vector<std::string>& ids,
                                              PgError* error) {
   for (const std::string& id : ids) {
-    PgResult r = pg.Exec(
-        "SELECT status, revision, reason FROM velquo.applied_ops WHERE op_id = $1", {id});
+    PgResult r =
+        pg.Exec("SELECT status, revision, reason FROM velquo.applied_ops WHERE op_id = $1", {id});
     if (!r.ok()) {
       *error = r.error();
       return std::nullopt;
@@ -130,7 +132,9 @@ bool Record(PgConnection& pg, const std::vector<std::string>& ids, const TeamPus
 
 }  // namespace
 
-TeamPushAnswer TeamServer::Push(const TeamOperation& operation) { return PushBatch({operation}); }
+TeamPushAnswer TeamServer::Push(const TeamOperation& operation) {
+  return PushBatch({operation});
+}
 
 TeamPushAnswer TeamServer::PushBatch(const std::vector<TeamOperation>& operations) {
   std::vector<std::string> ids;
@@ -161,7 +165,8 @@ TeamPushAnswer TeamServer::PushBatch(const std::vector<TeamOperation>& operation
   PgError error;
   if (std::optional<TeamPushAnswer> first = RecordedAnswer(pg_, ids, &error)) return *first;
   if (!error.message.empty()) return FromError(error);
-  if (answer.status != Status::Refused) return Answer(Status::Failed, 0, "the push was interrupted");
+  if (answer.status != Status::Refused)
+    return Answer(Status::Failed, 0, "the push was interrupted");
   if (!Record(pg_, ids, answer, &error) || !tx.Commit(&error)) return FromError(error);
   return answer;
 }

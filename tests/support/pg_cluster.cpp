@@ -67,8 +67,8 @@ PgCluster::PgCluster() {
   std::string log;
   RunOptions quiet;
   quiet.err = &log;
-  if (RunProgram(AsServerAccount({(bin / "initdb").string(), "-D", data, "-U", "postgres",
-                                  "-E", "UTF8", "--locale=C", "--no-sync", "--auth-local=trust",
+  if (RunProgram(AsServerAccount({(bin / "initdb").string(), "-D", data, "-U", "postgres", "-E",
+                                  "UTF8", "--locale=C", "--no-sync", "--auth-local=trust",
                                   "--auth-host=scram-sha-256"}),
                  &log, quiet) != 0) {
     error_ = "initdb failed: " + log;
@@ -77,8 +77,8 @@ PgCluster::PgCluster() {
   port_ = FreePort();
   pid_ = StartProgram(AsServerAccount(
       {(bin / "postgres").string(), "-D", data, "-p", std::to_string(port_), "-k", dir_.string(),
-       "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "synchronous_commit=off",
-       "-c", "full_page_writes=off", "-c", "max_connections=200"}));
+       "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "synchronous_commit=off", "-c",
+       "full_page_writes=off", "-c", "max_connections=200"}));
   if (pid_ <= 0) {
     error_ = "the server did not start";
     pid_ = -1;

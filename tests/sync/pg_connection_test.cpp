@@ -1,3 +1,5 @@
+#include "sync/pg_connection.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -5,7 +7,6 @@
 
 #include "support/pg_cluster.h"
 #include "support/temp_dir.h"
-#include "sync/pg_connection.h"
 #include "sync/pg_transaction.h"
 #include "sync/pg_url.h"
 
@@ -13,7 +14,7 @@ namespace velquo::testing {
 namespace {
 
 TEST(PgUrl, AddressesThatDoNotParseSayWhy) {
-  const char* bad[] = {"postgresql://[::1", "host=a port", "colour=blue", "host='unclosed",
+  const char* bad[] = {"postgresql://u:secret@[::1", "host=a port", "colour=blue", "host='unclosed",
                        "postgresql://u:secret@h/db?sslmode"};
   for (const char* url : bad) {
     std::string error;
@@ -65,8 +66,8 @@ class PgLogin : public ::testing::Test {
   void PasswordFile(const std::string& password) {
     const std::string file = dir_.File("pgpass");
     std::ofstream(file) << "127.0.0.1:" << cluster_.port() << ":*:pat:" << password << "\n";
-    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::owner_write);
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     setenv("PGPASSFILE", file.c_str(), 1);
   }
 
@@ -93,9 +94,9 @@ TEST_F(PgLogin, PasswordComesFromThePasswordFileOrAPrompt) {
   EXPECT_EQ(pg.User(), "pat");
   // A password in the address itself is used but never repeated.
   PgConnection wrong;
-  EXPECT_FALSE(wrong.Open("postgresql://pat:Wr0ngPw@127.0.0.1:" + std::to_string(cluster_.port()) +
-                              "/postgres",
-                          &error));
+  EXPECT_FALSE(wrong.Open(
+      "postgresql://pat:Wr0ngPw@127.0.0.1:" + std::to_string(cluster_.port()) + "/postgres",
+      &error));
   EXPECT_EQ(error.message.find("Wr0ngPw"), std::string::npos) << error.message;
 }
 

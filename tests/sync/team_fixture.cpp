@@ -29,8 +29,7 @@ void TeamTest::SetUp() {
   ASSERT_TRUE(server.AddMember("agnes", TeamRole::Agent, &error)) << error;
   ASSERT_EQ(Push("ada", CategoryOp(9001, kGranted, "Granted")).status,
             TeamPushAnswer::Status::Applied);
-  ASSERT_EQ(Push("ada", CategoryOp(9002, kOther, "Other")).status,
-            TeamPushAnswer::Status::Applied);
+  ASSERT_EQ(Push("ada", CategoryOp(9002, kOther, "Other")).status, TeamPushAnswer::Status::Applied);
   ASSERT_TRUE(server.Grant("eddie", "Granted", &error)) << error;
 }
 

@@ -69,8 +69,8 @@ TEST_F(TeamTest, ConcurrentWritersCommitInRevisionOrder) {
         return payloads.size() >= 2;
       },
       10s));
-  EXPECT_EQ(payloads, (std::vector<std::string>{std::to_string(start + 1),
-                                                 std::to_string(start + 2)}));
+  EXPECT_EQ(payloads,
+            (std::vector<std::string>{std::to_string(start + 1), std::to_string(start + 2)}));
 }
 
 TEST_F(TeamTest, OneTransactionIsOneRevision) {

@@ -178,8 +178,8 @@ TEST_F(TeamTest, UsageBatchesCountOnceAndFeedTheStats) {
   std::unique_ptr<PgConnection> agent = Connect("agnes");
   TeamServer agnes(*agent);
   std::string error;
-  const std::vector<TeamUsage> uses = {{Uuid(901), day, 2}, {Uuid(901), day, 1},
-                                       {Uuid(902), day - 1, 1}, {Uuid(902), day - 30, 50}};
+  const std::vector<TeamUsage> uses = {
+      {Uuid(901), day, 2}, {Uuid(901), day, 1}, {Uuid(902), day - 1, 1}, {Uuid(902), day - 30, 50}};
   ASSERT_TRUE(agnes.RecordUsage(Uuid(1), uses, &error)) << error;
   ASSERT_TRUE(agnes.RecordUsage(Uuid(1), uses, &error)) << error;  // replayed: no change
   ASSERT_TRUE(server.RecordUsage(Uuid(2), {{Uuid(902), day, 1}}, &error)) << error;
@@ -214,7 +214,8 @@ TEST_F(TeamTest, InitIsIdempotentAndANewerServerIsRefused) {
   ASSERT_TRUE(check.ok) << check.error.message;
   EXPECT_EQ(check.role, TeamRole::Agent);
   std::unique_ptr<PgConnection> editor = Connect("eddie");
-  EXPECT_EQ(TeamServer(*editor).Check().grantedCategories, std::vector<std::string>{Uuid(kGranted)});
+  EXPECT_EQ(TeamServer(*editor).Check().grantedCategories,
+            std::vector<std::string>{Uuid(kGranted)});
   std::unique_ptr<PgConnection> stranger = Connect("nora");
   const TeamCheck none = TeamServer(*stranger).Check();
   EXPECT_TRUE(none.ok);
