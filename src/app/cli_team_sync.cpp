@@ -103,11 +103,18 @@ int RunTeamJoinBody(CliContext& context, const std::vector<std::string>& argumen
     return CommandFailed(context, "this library already belongs to the team at " + state.url +
                                       "; leave it first (velquo team leave)");
   }
-  TeamSession session(context.store, context.dataDir);
-  // The address given may carry a password: it serves this connection and is never stored.
-  if (!session.Connect(url, {}, &error)) return CommandFailed(context, error);
   if (!context.store.WithConnection(
           [&](SqlRunner& sql) { return team_outbox::Join(sql, kept); }, true, &error)) {
+    return CommandFailed(context, error);
+  }
+  TeamSession session(context.store, context.dataDir);
+  // The address given may carry a password: it serves this connection and is never stored.
+  if (!session.Connect(url, {}, &error)) {
+    if (!state.joined) {
+      int copies = 0;
+      context.store.WithConnection(
+          [&](SqlRunner& sql) { return team_outbox::Leave(sql, &copies); }, true);
+    }
     return CommandFailed(context, error);
   }
   SessionNews news;
