@@ -195,6 +195,10 @@ int RunDesktop(int argc, char** argv) {
     return aids.Hotkey().SetCombo(descriptor);
   };
   settingsParts.seams.refreshMainWindow = [&window] { window->ReloadLibrary(); };
+  SyncStatus lastTeamStatus;  // as last posted by the engine (UI thread)
+  settingsParts.seams.teamDetails = [&store, &lastTeamStatus] {
+    return QString::fromStdString(TeamDetails(*store, lastTeamStatus));
+  };
   SettingsLauncher settings(settingsParts);
   settingsOwner = &settings;
   // CapsLock toggles matching while the settings window may be open: its switch follows.
@@ -236,8 +240,10 @@ int RunDesktop(int argc, char** argv) {
   if (SyncEngine::Joined(*store)) {
     SyncEngine::Options options;
     options.dataDir = dataDir;
-    teamSync = std::make_unique<SyncEngine>(options, [&ui, &window, &shell](SyncStatus status) {
-      ui.Post([&window, &shell, status] {
+    teamSync = std::make_unique<SyncEngine>(
+        options, [&ui, &window, &shell, &lastTeamStatus](SyncStatus status) {
+      ui.Post([&window, &shell, &lastTeamStatus, status] {
+        lastTeamStatus = status;
         window->SetTeamStatus(QString::fromStdString(StatusLine(status)));
         for (const std::string& text : status.notices) shell.ShowToast(notice::kWarning, text);
       });

@@ -39,6 +39,8 @@ std::string StatusLine(const SyncStatus& status) {
   std::string line;
   if (status.online) {
     line = "在线";
+  } else if (status.offlineSince == 0) {
+    line = "连接中";
   } else {
     const std::time_t since = static_cast<std::time_t>(status.offlineSince);
     std::tm local{};
@@ -50,6 +52,31 @@ std::string StatusLine(const SyncStatus& status) {
   if (status.waiting > 0) line += "，" + std::to_string(status.waiting) + " 条修改待发送";
   if (status.conflicts > 0) line += "，" + std::to_string(status.conflicts) + " 条冲突副本";
   return line;
+}
+
+std::string TeamDetails(PhraseStore& store, const SyncStatus& status) {
+  TeamState state;
+  store.WithConnection(
+      [&](SqlRunner& sql) {
+        state = team_outbox::State(sql);
+        return true;
+      },
+      false);
+  if (!state.joined) return {};
+  std::string details = "团队服务器：" + state.url + "\n角色：" + state.role +
+                        "\n本地修订号：" + std::to_string(state.lastRev) + "\n状态：" +
+                        StatusLine(status);
+  if (state.lastOnline > 0) {
+    const std::time_t when = static_cast<std::time_t>(state.lastOnline);
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    details += std::string("\n上次同步：") + text;
+  }
+  const std::string failure = status.error.empty() ? state.status : status.error;
+  if (!failure.empty()) details += "\n最近的错误：" + failure;
+  return details;
 }
 
 SyncEngine::SyncEngine(Options options, StatusCallback onStatus)

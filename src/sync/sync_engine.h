@@ -25,6 +25,9 @@ struct SyncStatus {
 
 // "在线", "离线（自 HH:MM 起）", then the waiting edits and the conflicts when there are any.
 std::string StatusLine(const SyncStatus& status);
+// The settings' details: the server (without its password), the role, the revision held, the
+// last good exchange, the state and the last failure; empty when the library has no team.
+std::string TeamDetails(PhraseStore& store, const SyncStatus& status);
 
 // Keeps the library's team rows in step with the server on one worker thread over one
 // connection: connect, pull, send the outbox and the uses; then wait for a notification, a
