@@ -31,6 +31,11 @@ run_packages=(
   libx11-dev libxtst-dev libxfixes-dev libxi-dev libxext-dev
   # a round trip on Qt's own xcb connection after it answered a clipboard request
   libxcb1-dev
+  # the team library's PostgreSQL client: headers and pkg-config file to build against libpq
+  # (the program itself then needs only the libpq5 library this pulls in)
+  libpq-dev
+  # SHA-256 of team attachments (libcrypto; libcurl's TLS already brings its library)
+  libssl-dev
   # Chinese UI text and emoji artwork
   fonts-noto-cjk fonts-noto-color-emoji
   # file-type icons for attachments (a bare window manager has no complete icon theme)
@@ -67,6 +72,9 @@ test_packages=(
   gajim prosody python3-slixmpp
   # a mail compose window, and a plain GTK text editor
   thunderbird mousepad
+  # the team library's server: the tests start throwaway clusters with its initdb and pg_ctl
+  # (no system service is used)
+  postgresql
 )
 
 part=test

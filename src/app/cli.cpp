@@ -28,6 +28,10 @@ void PrintHelp(std::ostream& out) {
          "                  $VELQUO_DATA_DIR overrides the default)\n"
          "  --json          print JSON instead of lines\n"
          "  --mode MODE     import only: overwrite or append\n"
+         "  --team CATEGORY import only: into the team category CATEGORY, as one change\n"
+         "  --url URL       team commands: the team server (postgresql://...)\n"
+         "  --role, --rev, --days, --top, --unused\n"
+         "                  team commands: see 'velquo team'\n"
          "  --help          show this help\n"
          "  --version       show the version\n\n"
          "Exit codes: 0 done, 1 failed, 2 usage error.\n";
@@ -59,13 +63,13 @@ int WriteResult(std::string_view text) {
 int RunInLibrary(const Subcommand& command, const CommandLine& line,
                  const std::filesystem::path& dataDir) {
   PhraseStore store;
-  if (!store.Open(dataDir, command.library)) {
+  if (!command.skipsLibrary && !store.Open(dataDir, command.library)) {
     std::cerr << store.StartUpError() << '\n';
     return kExitFailure;
   }
   // A command that fails part-way writes nothing to standard output.
   std::ostringstream out;
-  CliContext context{store, dataDir, line.json, out, std::cerr, line.mode};
+  CliContext context{store, dataDir, line.json, out, std::cerr, line.mode, line.teamOptions};
   const int code = command.run(context, line.arguments);
   if (code != kExitOk) return code;
   if (!command.outputIsSummary) return WriteResult(out.view());
@@ -104,13 +108,24 @@ int RunCli(const CommandLine& line) {
   if (command == commands.end()) {
     return UsageError("unknown subcommand '" + line.subcommand + "'");
   }
+  // import --team CATEGORY adds to a team category in place of --mode.
+  const bool toTeam = line.teamOptions.contains("team");
+  if (toTeam && (command->name != "import" || !line.mode.empty() ||
+                 line.teamOptions.size() > 1)) {
+    return UsageError("--team goes with import, in place of --mode");
+  }
+  const bool modeGiven = !line.mode.empty() || toTeam;
   if (line.arguments.size() < command->minArguments ||
-      line.arguments.size() > command->maxArguments || line.mode.empty() == command->takesMode) {
+      line.arguments.size() > command->maxArguments || modeGiven != command->takesMode) {
     return UsageError("usage: velquo " + std::string(command->name) + " " +
                       std::string(command->usage));
   }
+  if (!toTeam && !line.teamOptions.empty() && !command->takesTeamOptions) {
+    return UsageError("option --" + line.teamOptions.begin()->first + " is for the team commands");
+  }
   if (command->usageError) {
-    const std::string message = command->usageError(line.arguments, line.mode);
+    const std::string message =
+        command->usageError(line.arguments, toTeam ? "append" : line.mode);
     if (!message.empty()) return UsageError(message);
   }
 
@@ -120,7 +135,7 @@ int RunCli(const CommandLine& line) {
   std::error_code ec;
   const bool hadLibrary = std::filesystem::exists(dataDir / PhraseStore::kFileName, ec) || ec;
   std::filesystem::path created;
-  if (command->library != OpenMode::Read) {
+  if (command->library != OpenMode::Read && !command->skipsLibrary) {
     std::string error;
     if (!EnsureDataDir(dataDir, &error, &created)) {
       RemoveCreatedDirs(dataDir, created);

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/cli_exchange.h"
+#include "app/cli_team.h"
 #include "common/text.h"
 #include "store/phrase_search.h"
 #include "store/phrase_store.h"
@@ -129,9 +130,13 @@ constexpr std::array kSubcommands = {
                false, SearchUsageError},
     Subcommand{"export", "FILE", "write every phrase to the Excel workbook FILE (.xlsx)", 1, 1,
                RunExportCommand, false, ExportUsageError, OpenMode::Read, true},
-    Subcommand{"import", "FILE --mode overwrite|append",
-               "read phrases from an Excel workbook, replacing or adding to the library", 1, 1,
+    Subcommand{"import", "FILE --mode overwrite|append | FILE --team CATEGORY",
+               "read phrases from an Excel workbook, replacing or adding to the library, or "
+               "into a team category", 1, 1,
                RunImportCommand, true, ImportUsageError, OpenMode::Write, true},
+    Subcommand{"team", "join|status|sync|leave|admin|put|delete|history|restore|stats ...",
+               "the team library on its PostgreSQL server (velquo team, for the forms)", 0, 7,
+               RunTeamCommand, false, TeamUsageError, OpenMode::Read, false, true, true},
 };
 
 }  // namespace

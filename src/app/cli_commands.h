@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
@@ -24,7 +25,8 @@ struct CliContext {
   bool json = false;
   std::ostream& out;
   std::ostream& err;
-  std::string mode = {};  // --mode, for the subcommands that take it
+  std::string mode = {};                                // --mode, for the subcommands that take it
+  std::map<std::string, std::string> teamOptions = {};  // for the team commands
 };
 
 struct Subcommand {
@@ -43,6 +45,11 @@ struct Subcommand {
   // Its output only reports what it did: once the command succeeded, output that cannot be
   // written is said on standard error and does not fail it (a retry would do it twice).
   bool outputIsSummary = false;
+  // Works on a server, not on the library: the data directory is not opened (the command
+  // opens the library itself when it needs it).
+  bool skipsLibrary = false;
+  // Accepts the team options (--url, --role, ...).
+  bool takesTeamOptions = false;
 };
 
 // Reports a failed command on `context.err`; returns kExitFailure.

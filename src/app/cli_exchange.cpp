@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/cli_commands.h"
+#include "app/cli_team.h"
 #include "exchange/workbook/export_snapshot.h"
 #include "exchange/workbook/workbook_export.h"
 #include "exchange/workbook/workbook_import.h"
@@ -59,6 +60,7 @@ int RunExportCommand(CliContext& context, const std::vector<std::string>& argume
 }
 
 int RunImportCommand(CliContext& context, const std::vector<std::string>& arguments) {
+  if (context.teamOptions.contains("team")) return RunTeamImportCommand(context, arguments[0]);
   const ImportMode mode = ParseImportMode(context.mode).value_or(ImportMode::Append);
   WorkbookRows rows;
   std::string error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ struct CommandLine {
   std::vector<std::string> arguments;  // the subcommand's own arguments
   std::string dataDir;                 // --data-dir DIR (or --data-dir=DIR)
   std::string mode;                    // --mode MODE (or --mode=MODE), for import
+  // The team commands' options by name without dashes: --url, --role, --rev, --days, --top
+  // (each with a value, "--name VALUE" or "--name=VALUE") and --unused (value "").
+  std::map<std::string, std::string> teamOptions;
   bool json = false;
   bool help = false;
   bool version = false;

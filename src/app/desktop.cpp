@@ -28,6 +28,8 @@
 #include "platform/qt/qt_icon_source.h"
 #include "platform/qt/qt_ui_thread.h"
 #include "store/phrase_store.h"
+#include "store/team_tables.h"
+#include "sync/sync_engine.h"
 #include "ui/editor_window/edit_window.h"
 #include "ui/floating_window/floating_controls.h"
 #include "ui/main_window/library_watch.h"
@@ -140,12 +142,25 @@ int RunDesktop(int argc, char** argv) {
   // The phrase editor; its auto-fill reads the clipboard and the window under the pointer.
   AutofillFlag autofill;
   MainWindow* editorOwner = nullptr;
-  parts.seams.openEditor = [&](const EditorRequest& request) {
+  std::unique_ptr<SyncEngine> teamSync;  // only for a library that joined a team
+  parts.seams.openEditor = [&](const EditorRequest& asked) {
+    EditorRequest request = asked;
+    if (request.mode == EditorRequest::kChange) {
+      store->WithConnection(
+          [&](SqlRunner& sql) {
+            request.readOnly = team_tables::IsReadOnlyPhrase(sql, request.phraseId);
+            return true;
+          },
+          false);
+    }
     RunEditor(editorOwner, request,
               EditorServices{*store, shell, &icons, aids.SharedClipboard(), aids.Windows(),
                              autofill, [&aids] { aids.Selection().Suspend(); },
                              [&aids] { aids.Selection().Resume(); },
-                             [&editorOwner] { editorOwner->FillPhraseList(); }});
+                             [&editorOwner, &teamSync] {
+                               editorOwner->FillPhraseList();
+                               if (teamSync) teamSync->Wake();
+                             }});
   };
 
   // The settings window, the floating window and the tray.
@@ -181,6 +196,10 @@ int RunDesktop(int argc, char** argv) {
     return aids.Hotkey().SetCombo(descriptor);
   };
   settingsParts.seams.refreshMainWindow = [&window] { window->ReloadLibrary(); };
+  SyncStatus lastTeamStatus;  // as last posted by the engine (UI thread)
+  settingsParts.seams.teamDetails = [&store, &lastTeamStatus] {
+    return QString::fromStdString(TeamDetails(*store, lastTeamStatus));
+  };
   SettingsLauncher settings(settingsParts);
   settingsOwner = &settings;
   // CapsLock toggles matching while the settings window may be open: its switch follows.
@@ -217,7 +236,27 @@ int RunDesktop(int argc, char** argv) {
                    [&floating] { floating->ShowMainWindow(); });
   }
   window->show();
+  // Started after the window: the network is never waited for, and with no team (or no
+  // server) the desktop runs as ever.
+  if (SyncEngine::Joined(*store)) {
+    SyncEngine::Options options;
+    options.dataDir = dataDir;
+    teamSync = std::make_unique<SyncEngine>(
+        options, [&ui, &window, &shell, &lastTeamStatus](SyncStatus status) {
+      ui.Post([&window, &shell, &lastTeamStatus, status] {
+        lastTeamStatus = status;
+        window->SetTeamStatus(QString::fromStdString(StatusLine(status)));
+        for (const std::string& text : status.notices) shell.ShowToast(notice::kWarning, text);
+      });
+    });
+    std::string failure;
+    if (!teamSync->Start(&failure)) {
+      window->SetTeamStatus(QString::fromStdString("团队同步未能启动：" + failure));
+      teamSync.reset();
+    }
+  }
   const int code = app.exec();
+  teamSync.reset();
 
   // Workers are never joined and may still hold the shell: remove the hooks, release the
   // windows and the library (closing the database), then end without unwinding what they may

@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "platform/shell.h"
 #include "store/seed_content.h"
+#include "store/team_tables.h"
 
 namespace velquo {
 namespace {
@@ -88,6 +89,8 @@ bool PhraseStore::Open(const std::filesystem::path& dataDir, OpenMode mode) {
     startUpError_ = missing + "：" + dataFile_.string();
     return false;
   }
+  // A program that writes may be the first of this version to open an older library.
+  if (mode == OpenMode::Write) team_tables::Create(sql_);
   seenDataVersion_ = sql_.DataVersion();
   return true;
 }
@@ -172,6 +175,7 @@ void PhraseStore::CreateTables() {
   // Loading and counting a category reads only its rows; older files gain the index here.
   sql_.Exec("CREATE INDEX IF NOT EXISTS huashu_class ON huashu(class)");
   CreateUsageTables();
+  team_tables::Create(sql_);
 }
 
 bool PhraseStore::TableIsEmpty(std::string_view table) {
@@ -250,7 +254,8 @@ bool PhraseStore::LoadCategoriesLocked(std::string* error) {
   std::string failure;
   const bool ok = ReadAll(sql_.Query("select * from class"), rows, failure,
                           [](const ResultCursor& c) -> Category {
-                            return {c.IntColumn("id"), c.TextColumn("title")};
+                            return {c.IntColumn("id"), c.TextColumn("title"),
+                                    !c.IsNull("uuid")};
                           });
   {
     std::lock_guard lock(cacheMutex_);
@@ -316,9 +321,14 @@ int PhraseStore::AddCategory(std::string_view title) {
 
 bool PhraseStore::RenameCategory(int id, std::string_view title) {
   std::lock_guard lock(dbMutex_);
-  if (!sql_.Update("class", "title=?", "id=?", {title, std::int64_t{id}})) {
-    return WriteFailed(kCategoryNotRenamed);
-  }
+  std::string refusal;
+  const bool ok = InTransactionLocked(
+      [&] {
+        return team_tables::BeforeCategoryWrite(sql_, id, title, &refusal) &&
+               sql_.Update("class", "title=?", "id=?", {title, std::int64_t{id}});
+      },
+      &refusal);
+  if (!ok) return TellRefusal(kCategoryNotRenamed, refusal);
   LoadCategoriesLocked();
   return true;
 }
@@ -326,12 +336,15 @@ bool PhraseStore::RenameCategory(int id, std::string_view title) {
 bool PhraseStore::DeleteCategory(int id, int nextClassId) {
   std::lock_guard lock(dbMutex_);
   // Together or not at all: a category gone without its phrases would hide them for good.
-  if (!sql_.Begin() || !sql_.Remove("class", "id=?", {std::int64_t{id}}) ||
-      !sql_.Remove("huashu", "class=?", {std::int64_t{id}}) || !sql_.Commit()) {
-    WriteFailed(kCategoryNotDeleted);
-    if (sql_.IsOpen()) sql_.Rollback();
-    return false;
-  }
+  std::string refusal;
+  const bool ok = InTransactionLocked(
+      [&] {
+        return team_tables::BeforeCategoryWrite(sql_, id, "", &refusal) &&
+               sql_.Remove("class", "id=?", {std::int64_t{id}}) &&
+               sql_.Remove("huashu", "class=?", {std::int64_t{id}});
+      },
+      &refusal);
+  if (!ok) return TellRefusal(kCategoryNotDeleted, refusal);
   sql_.Exec("VACUUM");
   LoadCategoriesLocked();
   LoadPhrasesLocked(nextClassId);
@@ -341,9 +354,14 @@ bool PhraseStore::DeleteCategory(int id, int nextClassId) {
 bool PhraseStore::AddPhrase(std::string_view title, std::string_view content, std::string_view file,
                             int classId, std::string* error) {
   std::lock_guard lock(dbMutex_);
-  const bool ok = sql_.Insert("huashu", "title,content,file,class", "?,?,?,?",
-                              {title, content, file, std::int64_t{classId}});
-  if (!ok && error) *error = FailureReason(sql_.LastError());
+  const bool ok = InTransactionLocked(
+      [&] {
+        int id = 0;
+        return sql_.Insert("huashu", "title,content,file,class", "?,?,?,?",
+                           {title, content, file, std::int64_t{classId}}, &id) &&
+               team_tables::AfterPhraseWrite(sql_, id, error);
+      },
+      error);
   LoadPhrasesLocked(classId);
   return ok;
 }
@@ -352,9 +370,13 @@ bool PhraseStore::UpdatePhrase(int id, std::string_view title, std::string_view 
                                std::string_view file, int classId, int showClassId,
                                std::string* error) {
   std::lock_guard lock(dbMutex_);
-  const bool ok = sql_.Update("huashu", "title=?,content=?,file=?,class=?", "id=?",
-                              {title, content, file, std::int64_t{classId}, std::int64_t{id}});
-  if (!ok && error) *error = FailureReason(sql_.LastError());
+  const bool ok = InTransactionLocked(
+      [&] {
+        return sql_.Update("huashu", "title=?,content=?,file=?,class=?", "id=?",
+                           {title, content, file, std::int64_t{classId}, std::int64_t{id}}) &&
+               team_tables::AfterPhraseWrite(sql_, id, error);
+      },
+      error);
   LoadPhrasesLocked(showClassId);
   LoadCategoriesLocked();
   return ok;
@@ -362,7 +384,14 @@ bool PhraseStore::UpdatePhrase(int id, std::string_view title, std::string_view 
 
 bool PhraseStore::DeletePhrase(int id) {
   std::lock_guard lock(dbMutex_);
-  return sql_.Remove("huashu", "id=?", {std::int64_t{id}}) || WriteFailed(kPhraseNotDeleted);
+  std::string refusal;
+  return InTransactionLocked(
+             [&] {
+               return team_tables::BeforePhraseDelete(sql_, id, &refusal) &&
+                      sql_.Remove("huashu", "id=?", {std::int64_t{id}});
+             },
+             &refusal) ||
+         TellRefusal(kPhraseNotDeleted, refusal);
 }
 
 bool PhraseStore::RestorePhrase(const Phrase& phrase) {
@@ -371,13 +400,22 @@ bool PhraseStore::RestorePhrase(const Phrase& phrase) {
   const bool taken =
       sql_.Query("select id from huashu where id=?", {std::int64_t{phrase.id}}).Next();
   const std::int64_t classId = phrase.classId;
-  const bool ok =
-      taken ? sql_.Insert("huashu", "title,content,file,class", "?,?,?,?",
-                          {phrase.title, phrase.content, phrase.file, classId})
-            : sql_.Insert("huashu", "id,title,content,file,class", "?,?,?,?,?",
-                          {std::int64_t{phrase.id}, phrase.title, phrase.content, phrase.file,
-                           classId});
-  return ok || WriteFailed(kPhraseNotRestored);
+  std::string refusal;
+  // Back in a team category it is a new team phrase.
+  return InTransactionLocked(
+             [&] {
+               int id = 0;
+               const bool inserted =
+                   taken ? sql_.Insert("huashu", "title,content,file,class", "?,?,?,?",
+                                       {phrase.title, phrase.content, phrase.file, classId}, &id)
+                         : sql_.Insert("huashu", "id,title,content,file,class", "?,?,?,?,?",
+                                       {std::int64_t{phrase.id}, phrase.title, phrase.content,
+                                        phrase.file, classId},
+                                       &id);
+               return inserted && team_tables::AfterPhraseWrite(sql_, id, &refusal);
+             },
+             &refusal) ||
+         TellRefusal(kPhraseNotRestored, refusal);
 }
 
 int PhraseStore::AddTargetApp(std::string_view name, std::string_view path, std::string_view cmd) {
@@ -421,8 +459,9 @@ bool PhraseStore::DeleteTargetApp(int id) {
 }
 
 bool PhraseStore::ClearTablesLocked() {
-  bool ok = sql_.Exec("DELETE FROM class");
-  return sql_.Exec("DELETE FROM huashu") && ok;
+  // The team's rows belong to the server: only a pull changes them.
+  bool ok = sql_.Exec("DELETE FROM class WHERE uuid IS NULL");
+  return sql_.Exec("DELETE FROM huashu WHERE uuid IS NULL") && ok;
 }
 
 bool PhraseStore::ClearLibrary() {
@@ -454,6 +493,26 @@ int PhraseStore::FindOrAddCategory(std::string_view title) {
 bool PhraseStore::InsertImported(const Phrase& row) {
   return sql_.Exec("insert into huashu (title,content,file,class) values(?,?,?,?)",
                    {row.title, row.content, row.file, std::int64_t{row.classId}});
+}
+
+bool PhraseStore::InTransactionLocked(const std::function<bool()>& work, std::string* error) {
+  if (!sql_.Begin()) return Fail(error);
+  if (!work()) return Fail(error, error && !error->empty() ? *error : std::string());
+  return sql_.Commit() || Fail(error);
+}
+
+bool PhraseStore::TellRefusal(std::string_view what, const std::string& refusal) {
+  if (failureShell_) {
+    failureShell_->ShowToast(notice::kError, std::string(what) + FailureReason(refusal));
+  }
+  return false;
+}
+
+bool PhraseStore::WithConnection(const std::function<bool(SqlRunner&)>& work, bool transaction,
+                                 std::string* error) {
+  std::lock_guard lock(dbMutex_);
+  if (!transaction) return work(sql_);
+  return InTransactionLocked([&] { return work(sql_); }, error);
 }
 
 bool PhraseStore::Fail(std::string* error, const std::string& failure) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -164,6 +165,12 @@ class PhraseStore {
   std::optional<std::string> Setting(std::string_view name);
   bool SetSetting(std::string_view name, std::string_view value);
 
+  // For the team library's own tables: runs `work` on the connection, serialised with every
+  // other call; with `transaction` inside one write transaction, committed when `work` returns
+  // true and rolled back otherwise (`error` then says why). The loaded lists are not reloaded.
+  bool WithConnection(const std::function<bool(SqlRunner&)>& work, bool transaction,
+                      std::string* error = nullptr);
+
  private:
   bool LoadCategoriesLocked(std::string* error = nullptr);
   bool LoadPhrasesLocked(int classId, std::string* error = nullptr);
@@ -190,6 +197,11 @@ class PhraseStore {
   bool ClearTablesLocked();
   // ImportLibrary's transaction: false, rolled back, on any failure.
   bool InsertLibraryLocked(const std::vector<ImportRow>& rows, ImportMode mode, std::string* error);
+  // Runs `work` in one write transaction; on false rolls back and `error` keeps the reason
+  // `work` gave it, or gets the last statement's error.
+  bool InTransactionLocked(const std::function<bool()>& work, std::string* error);
+  // Tells the agent `what` was not stored, and why; always false.
+  bool TellRefusal(std::string_view what, const std::string& refusal);
   // Rolls back; `error` gets `failure`, or the last statement's error when that is empty.
   bool Fail(std::string* error, const std::string& failure = {});
 

@@ -27,10 +27,20 @@ std::int64_t PhraseStore::PhraseVersion(std::string* error) {
 
 bool PhraseStore::RecordUse(int id, std::int64_t day) {
   std::lock_guard lock(dbMutex_);
-  return sql_.Exec(
-      "INSERT INTO phrase_use (phrase, day, uses) VALUES (?, ?, 1) "
-      "ON CONFLICT (phrase, day) DO UPDATE SET uses = uses + 1",
-      {std::int64_t{id}, day});
+  // A team phrase's use also waits for the server's count, in the same transaction.
+  return InTransactionLocked(
+      [&] {
+        return sql_.Exec(
+                   "INSERT INTO phrase_use (phrase, day, uses) VALUES (?, ?, 1) "
+                   "ON CONFLICT (phrase, day) DO UPDATE SET uses = uses + 1",
+                   {std::int64_t{id}, day}) &&
+               sql_.Exec(
+                   "INSERT INTO team_use (uuid, day, uses) SELECT uuid, ?, 1 FROM huashu "
+                   "WHERE id = ? AND uuid IS NOT NULL "
+                   "ON CONFLICT (uuid, day, batch) DO UPDATE SET uses = uses + 1",
+                   {day, std::int64_t{id}});
+      },
+      nullptr);
 }
 
 bool PhraseStore::UsesSince(std::int64_t firstDay, std::unordered_map<int, int>* uses,

@@ -8,6 +8,7 @@ namespace velquo {
 struct Category {
   int id = 0;
   std::string title;
+  bool team = false;  // the team library's, kept in step with its server
 
   bool operator==(const Category&) const = default;
 };

@@ -33,8 +33,9 @@ TEST_F(PhraseStoreTest, QuotesAndSqlTextInEveryStoredTextRoundTrip) {
               (TargetApp{appId, text, "/opt/" + text, "Ctrl键 + " + text, "", ""}));
   }
   RawDb db(DataFile());
-  // The library's three tables and keyboard search's three, nothing a text created.
-  EXPECT_EQ(db.Value("select count(*) from sqlite_master where type='table'"), "6");
+  // The library's three tables, keyboard search's three and the team library's four, nothing
+  // a text created.
+  EXPECT_EQ(db.Value("select count(*) from sqlite_master where type='table'"), "10");
 }
 
 TEST_F(PhraseStoreTest, AddCategoryLoadsItsEmptyListAndRenameAcceptsEmptyTitle) {

@@ -80,7 +80,7 @@ TEST_F(StartUpTest, FreshDatabaseHoldsExactlyTheSeedRows) {
   EXPECT_EQ(db.Value("select count(*) from applist"), "0");
   EXPECT_EQ(db.Value("select sql from sqlite_master where name='huashu'"),
             "CREATE TABLE huashu (id INTEGER PRIMARY KEY, title TEXT,content TEXT,file TEXT,"
-            "class INT)");
+            "class INT, uuid TEXT, rev INTEGER, team_files TEXT)");
 }
 
 TEST_F(StartUpTest, LoadsCategoriesFirstCategoryPhrasesAndApps) {

@@ -209,6 +209,14 @@ void EditWindow::Load() {
     }
   }
   contentBox_->moveCursor(QTextCursor::End);
+  if (request_.readOnly) {
+    titleBox_->setReadOnly(true);
+    contentBox_->setReadOnly(true);
+    categoryBox_->setEnabled(false);
+    attachments_->setEnabled(false);
+    saveButton_->setEnabled(false);
+    saveButton_->setText(QStringLiteral("团队短语只读"));
+  }
 }
 
 void EditWindow::FieldLabel(const QString& text, QWidget* field) {
@@ -297,6 +305,7 @@ void EditWindow::AcceptDrop(const QString& paths) {
 }
 
 bool EditWindow::Save() {
+  if (request_.readOnly) return false;
   const std::string content = NormaliseForSaving(Content());
   SetContent(content);
   const std::string file = BuildFileColumn(attachments_->Paths());

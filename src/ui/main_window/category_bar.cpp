@@ -18,7 +18,8 @@ void CategoryBar::Fill(const std::vector<Category>& categories, int select) {
   const QColor text = skin::Argb(palette_[0]);
   for (const Category& category : categories) {
     const int chip = Append(category.id);
-    SetElementText(chip, 0, QString::fromStdString(category.title));
+    const QString title = QString::fromStdString(category.title);
+    SetElementText(chip, 0, category.team ? QString::fromUtf8(kTeamMark) + title : title);
     SetElementColour(chip, 0, text);
   }
   if (select >= 0 && select < Count()) {
@@ -40,8 +41,15 @@ void CategoryBar::KeyboardMove(int item) {
   emit itemClicked(item);
 }
 
+QString CategoryBar::Title(int index) const {
+  const QString text = ElementText(index, 0);
+  const QString mark = QString::fromUtf8(kTeamMark);
+  return text.startsWith(mark) ? text.mid(mark.size()) : text;
+}
+
 void CategoryBar::Rename(int index, const QString& title) {
-  SetElementText(index, 0, title);
+  const QString mark = QString::fromUtf8(kTeamMark);
+  SetElementText(index, 0, ElementText(index, 0).startsWith(mark) ? mark + title : title);
   SetElementColour(index, 0, skin::Argb(index == Selected() ? kSelectedText : palette_[0]));
 }
 

@@ -15,6 +15,8 @@ class CategoryBar : public CardList {
  public:
   static constexpr std::uint32_t kSelectedText = 0xFEFFFFFF;
   static constexpr std::uint32_t kSelectedTextAfterFill = 0xFFFFFFFF;
+  // Before the title of a team category's chip.
+  static constexpr char kTeamMark[] = "☁ ";
 
   CategoryBar(const Palette& palette, QWidget* parent = nullptr);
 
@@ -22,9 +24,11 @@ class CategoryBar : public CardList {
   void Fill(const std::vector<Category>& categories, int select);
   // Moves the selection, recolouring the previous and the new chip.
   void Select(int index);
-  // Sets a chip's title in place, in the colour its selection state gives.
+  // Sets a chip's title in place (a team chip keeps its mark), in the colour its selection
+  // state gives.
   void Rename(int index, const QString& title);
-  QString Title(int index) const { return ElementText(index, 0); }
+  // The category's title, without the team mark.
+  QString Title(int index) const;
   int ClassIdAt(int index) const { return static_cast<int>(ItemData(index)); }
 
  protected:

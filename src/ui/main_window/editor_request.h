@@ -14,6 +14,8 @@ struct EditorRequest {
   int phraseId = 0;   // the card last right-clicked (or double-clicked)
   int cardIndex = 0;  // its 1-based index
   int classId = 0;    // the current category
+  // A team phrase the agent may read but not change: shown without a way to save.
+  bool readOnly = false;
 };
 
 }  // namespace velquo

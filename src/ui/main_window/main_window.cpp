@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QIcon>
+#include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -372,6 +373,22 @@ void MainWindow::ReloadShownPhrases() {
   FillPhraseList();
 }
 
+void MainWindow::SetTeamStatus(const QString& text) {
+  if (!teamStatus_) {
+    teamStatus_ = new QLabel(this);
+    teamStatus_->setAccessibleName(QStringLiteral("团队同步状态"));
+    teamStatus_->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;")
+                                   .arg(skin::Argb(skin::kMutedText).name()));
+  }
+  teamStatus_->setText(text);
+  teamStatus_->setVisible(!text.isEmpty());
+  FitCards();
+}
+
+QString MainWindow::TeamStatus() const {
+  return teamStatus_ ? teamStatus_->text() : QString();
+}
+
 void MainWindow::PlaceUndoBar() {
   undoBar_->setGeometry(kLeft + 8, height() - DividerRule::kMargin - UndoBar::kHeight - 8,
                         kListWidth - 16, UndoBar::kHeight);
@@ -451,10 +468,20 @@ void MainWindow::OnDividerMoved(QPoint point, int grab) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   SkinnedWindow::resizeEvent(event);
-  if (cards_) {
-    cards_->resize(kListWidth, std::max(0, height() - cards_->y() - DividerRule::kMargin));
-  }
+  FitCards();
   if (undoBar_) PlaceUndoBar();
+}
+
+void MainWindow::FitCards() {
+  const bool status = teamStatus_ && !teamStatus_->isHidden();
+  if (cards_) {
+    const int foot = DividerRule::kMargin + (status ? kTeamStatusHeight : 0);
+    cards_->resize(kListWidth, std::max(0, height() - cards_->y() - foot));
+  }
+  if (status) {
+    teamStatus_->setGeometry(kLeft + 4, height() - DividerRule::kMargin - kTeamStatusHeight,
+                             kListWidth - 8, kTeamStatusHeight);
+  }
 }
 
 }  // namespace velquo

@@ -14,6 +14,7 @@
 #include "ui/toolkit/skinned_window.h"
 
 class QAction;
+class QLabel;
 
 namespace velquo {
 
@@ -35,6 +36,7 @@ class MainWindow : public SkinnedWindow {
  public:
   static constexpr int kClientWidth = 320;
   static constexpr int kClientHeight = 600;
+  static constexpr int kTeamStatusHeight = 16;
   static constexpr int kMinimumHeight = 260;
   static constexpr char kTitle[] = "Velquo";
   // Frame buttons.
@@ -83,6 +85,11 @@ class MainWindow : public SkinnedWindow {
   // The phrase a card shows; none when the card or its phrase is gone.
   std::optional<Phrase> PhraseOfCard(int card) const;
 
+  // The team library's state at the foot of the window ("在线", "离线（自 HH:MM 起）", edits
+  // waiting, conflicts); an empty text hides it.
+  void SetTeamStatus(const QString& text);
+  QString TeamStatus() const;
+
   CategoryBar* Bar() const { return bar_; }
   PhraseCards* Cards() const { return cards_; }
   Divider* DividerStrip() const { return divider_; }
@@ -110,6 +117,8 @@ class MainWindow : public SkinnedWindow {
   // Loads and shows the selected chip's phrases again.
   void ReloadShownPhrases();
   void PlaceUndoBar();
+  // The cards fill the window down to its foot, and the team status when it shows.
+  void FitCards();
 
   PhraseStore& store_;
   Shell& shell_;
@@ -123,6 +132,7 @@ class MainWindow : public SkinnedWindow {
   PhraseCards* cards_ = nullptr;
   CardList* dragCards_ = nullptr;
   UndoBar* undoBar_ = nullptr;
+  QLabel* teamStatus_ = nullptr;  // shown once the library syncs with a team
   PopupMenu* categoryMenu_ = nullptr;
   PopupMenu* phraseMenu_ = nullptr;
   PopupMenu* applicationMenu_ = nullptr;

@@ -78,6 +78,12 @@ DataPage::DataPage(SettingsParts& parts, QWidget* parent) : QWidget(parent), par
   bar_->setGeometry(8, 124, 368, 8);
   caption_->hide();
   bar_->hide();
+  team_ = new QLabel(this);
+  team_->setGeometry(8, 148, 368, 120);
+  team_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  team_->setWordWrap(true);
+  team_->setAccessibleName(QStringLiteral("团队同步"));
+  team_->hide();
 
   connect(export_, &QPushButton::clicked, this, &DataPage::Export);
   connect(import_, &QPushButton::clicked, this, &DataPage::Import);
@@ -92,6 +98,9 @@ DataPage::DataPage(SettingsParts& parts, QWidget* parent) : QWidget(parent), par
 }
 
 void DataPage::Shown() {
+  const QString details = parts_.seams.teamDetails ? parts_.seams.teamDetails() : QString();
+  team_->setText(details);
+  team_->setVisible(!details.isEmpty());
   if (parts_.startWorker) {
     parts_.startWorker(
         [&store = parts_.store, &snapshot = parts_.snapshot] { snapshot.Rebuild(store); });

@@ -37,6 +37,7 @@ class DataPage : public QWidget {
   QPushButton* ImportButton() const { return import_; }
   QLabel* Caption() const { return caption_; }
   QProgressBar* Bar() const { return bar_; }
+  QLabel* TeamDetails() const { return team_; }
 
  signals:
   // A workbook flow has ended, also when it was cancelled.
@@ -54,6 +55,7 @@ class DataPage : public QWidget {
   QPushButton* import_ = nullptr;
   QLabel* caption_ = nullptr;
   QProgressBar* bar_ = nullptr;
+  QLabel* team_ = nullptr;
   bool busy_ = false;
 };
 

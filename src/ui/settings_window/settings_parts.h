@@ -44,6 +44,9 @@ struct SettingsSeams {
   // Empty: there is no such button.
   std::function<bool(std::function<void()> ended)> pickApplication;
   std::function<void()> cancelPick;
+  // The team library's details for the data page (server, role, revision, state); empty, or
+  // an empty text: the library has not joined a team.
+  std::function<QString()> teamDetails;
 };
 
 // Everything the settings window works with; all of it outlives the window, and the store, the

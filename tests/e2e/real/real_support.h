@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/free_port.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/velquo_desk.h"
 
@@ -20,8 +21,7 @@ constexpr uid_t kUnprivileged = 65534;
 
 // A fresh folder that the unprivileged account can read, and write when `owned`.
 std::filesystem::path SharedDir(const std::string& name, bool owned = false);
-// A TCP port on 127.0.0.1 that nothing listens on now.
-int FreePort();
+using velquo::testing::FreePort;
 // A program started so that it dies with the test, even when the test is killed; its output
 // goes to `log` when one is given.
 std::unique_ptr<Process> StartOwned(std::vector<std::string> argv,

@@ -1,0 +1,116 @@
+#include "sync/team_server.h"
+
+#include "sync/pg_transaction.h"
+#include "sync/team_rows.h"
+#include "sync/team_schema.h"
+
+namespace velquo {
+namespace {
+
+bool NoTeamLibrary(const PgError& error) {
+  return error.sqlstate == kSqlStateUndefinedTable || error.sqlstate == kSqlStateInvalidSchemaName;
+}
+
+}  // namespace
+
+TeamCheck TeamServer::Check() {
+  TeamCheck check;
+  PgResult version = pg_.Exec("SELECT version FROM velquo.schema_version");
+  if (!version.ok()) {
+    check.error = version.error();
+    if (NoTeamLibrary(version.error())) {
+      check.error.message =
+          "this database holds no team library (an admin creates it: velquo team admin init URL)";
+    }
+    return check;
+  }
+  check.schemaVersion = version.Rows() == 1 ? static_cast<int>(version.Int(0, 0)) : 0;
+  if (check.schemaVersion > kTeamSchemaVersion) {
+    check.error.message = "the team library on the server is of version " +
+                          std::to_string(check.schemaVersion) + ", newer than this Velquo (" +
+                          std::to_string(kTeamSchemaVersion) + "): update Velquo";
+    return check;
+  }
+  if (check.schemaVersion < kTeamSchemaVersion) {
+    check.error.message = "the team library on the server is of version " +
+                          std::to_string(check.schemaVersion) +
+                          ", older than this Velquo: an admin upgrades it with velquo team admin "
+                          "init URL";
+    return check;
+  }
+  PgResult role = pg_.Exec("SELECT velquo.role_of(current_user)");
+  PgResult grants = pg_.Exec(
+      "SELECT category FROM velquo.grants WHERE member = current_user "
+      "ORDER BY category");
+  for (const PgResult* r : {&role, &grants}) {
+    if (!r->ok()) {
+      check.error = r->error();
+      return check;
+    }
+  }
+  check.role = ParseTeamRole(role.Text(0, 0)).value_or(TeamRole::None);
+  for (int i = 0; i < grants.Rows(); ++i) check.grantedCategories.push_back(grants.Text(i, 0));
+  check.ok = true;
+  return check;
+}
+
+TeamPull TeamServer::Pull(std::int64_t since) {
+  TeamPull pull;
+  PgTransaction tx(pg_, PgTransaction::Kind::Snapshot);
+  if (!tx.ok()) {
+    pull.error = tx.error();
+    return pull;
+  }
+  PgResult marks = pg_.Exec(
+      "SELECT c.revision, h.revision FROM velquo.revision_counter c, velquo.purge_horizon h");
+  if (!marks.ok()) {
+    pull.error = marks.error();
+    return pull;
+  }
+  if (marks.Rows() != 1) {
+    pull.error.message = "not a member of the team: the server shows nothing to " + pg_.User();
+    return pull;
+  }
+  pull.revision = marks.Int(0, 0);
+  // Tombstones below the horizon are gone: a client that last saw less starts over.
+  pull.full = since + 1 < marks.Int(0, 1);
+  const std::string where = pull.full ? " WHERE NOT deleted ORDER BY revision, uuid"
+                                      : " WHERE revision > $1 ORDER BY revision, uuid";
+  const PgParams params = pull.full ? PgParams{} : PgParams{since};
+  PgResult categories = pg_.Exec(
+      "SELECT " + std::string(kTeamCategoryColumns) + " FROM velquo.categories" + where, params);
+  PgResult phrases = pg_.Exec(
+      "SELECT " + std::string(kTeamPhraseColumns) + " FROM velquo.phrases" + where, params);
+  for (const PgResult* r : {&categories, &phrases}) {
+    if (!r->ok()) {
+      pull.error = r->error();
+      return pull;
+    }
+  }
+  pull.categories.reserve(static_cast<std::size_t>(categories.Rows()));
+  for (int i = 0; i < categories.Rows(); ++i) {
+    pull.categories.push_back(TeamCategoryFromRow(categories, i));
+  }
+  pull.phrases.resize(static_cast<std::size_t>(phrases.Rows()));
+  for (int i = 0; i < phrases.Rows(); ++i) {
+    if (!TeamPhraseFromRow(phrases, i, &pull.phrases[static_cast<std::size_t>(i)],
+                           &pull.error.message)) {
+      pull.categories.clear();
+      pull.phrases.clear();
+      return pull;
+    }
+  }
+  if (!tx.Commit(&pull.error)) {
+    pull.categories.clear();
+    pull.phrases.clear();
+    return pull;
+  }
+  pull.ok = true;
+  return pull;
+}
+
+bool TeamServer::Listen(PgError* error) {
+  return pg_.Listen(kChannel, error);
+}
+
+}  // namespace velquo
