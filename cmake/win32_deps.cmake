@@ -11,7 +11,9 @@ endif()
 
 add_library(velquo_sqlite3 STATIC ${VELQUO_WIN32_DEPS}/sqlite-amalgamation/sqlite3.c)
 target_include_directories(velquo_sqlite3 SYSTEM PUBLIC ${VELQUO_WIN32_DEPS}/sqlite-amalgamation)
-target_compile_definitions(velquo_sqlite3 PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION)
+target_compile_definitions(velquo_sqlite3 PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION
+  # as Debian builds it: the tests inspect damaged files page by page
+  SQLITE_ENABLE_DBSTAT_VTAB)
 target_compile_options(velquo_sqlite3 PRIVATE -w)
 add_library(PkgConfig::SQLITE3 ALIAS velquo_sqlite3)
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/utf8_path.h"
 #include "store/like_function.h"
 
 namespace velquo {
@@ -30,8 +31,7 @@ bool SqlRunner::OpenWith(const std::filesystem::path& path, int flags) {
   Close();
   sqlite3* db = nullptr;
   // SQLite takes UTF-8 file names on every system.
-  const std::u8string name = path.u8string();
-  int rc = sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &db, flags, nullptr);
+  int rc = sqlite3_open_v2(PathUtf8(path).c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     lastError_ = Concat({"错误信息：", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)});
     lastErrorCode_ = rc;

@@ -4,6 +4,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "common/utf8_path.h"
+
 namespace velquo::testing {
 
 namespace {
@@ -40,6 +42,10 @@ TempDir::TempDir(std::string_view prefix) {
   if (const char* saved = std::getenv("VELQUO_DATA_DIR")) savedDataDir_ = saved;
   const std::string value = path_.string();
   SetDataDirVariable(&value);
+}
+
+std::string TempDir::File(const std::string& name) const {
+  return PathUtf8(path_ / Utf8Path(name));
 }
 
 TempDir::~TempDir() {
