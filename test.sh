@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (unit, UI and end-to-end) through ctest;
-# then the unit and UI tests again under the sanitizers (scripts/sanitizer-tests.sh), and each
-# fuzz target for a short fixed number of inputs (scripts/fuzz.sh).
+# then the Windows build's tests under Wine (scripts/win32-tests.sh), the unit and UI tests
+# again under the sanitizers (scripts/sanitizer-tests.sh), and each fuzz target for a short
+# fixed number of inputs (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh --test
@@ -13,6 +14,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]
 cmake --build "$build" -j "$(nproc)"
 # The end-to-end tests each start their own virtual display, so they run side by side.
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+./scripts/win32-tests.sh
 ./scripts/sanitizer-tests.sh
 
 # Fuzz targets: a clang build of their own, each target trying a short fixed number of inputs.

@@ -75,6 +75,9 @@ test_packages=(
   # the team library's server: the tests start throwaway clusters with its initdb and pg_ctl
   # (no system service is used)
   postgresql
+  # the Windows build: the mingw-w64 cross compiler with POSIX threads (std::thread, std::mutex),
+  # and Wine to run its tests (the wine launcher with the 64-bit loader)
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 part=test
@@ -105,8 +108,15 @@ still_missing() {  # one dpkg-query for the whole list: a start pays for one pro
   for p in "${packages[@]}"; do [ -n "${have[$p]:-}" ] || missing+=("$p"); done
 }
 
+# The Windows build compiles SQLite and GoogleTest from Debian's source packages
+# (scripts/build-win32.sh runs `apt-get source`), so the test part needs source entries for the
+# suites the binary packages come from.
+src_list=/etc/apt/sources.list.d/velquo-src.sources
+needs_src=""
+[ "$part" = test ] && [ ! -e $src_list ] && needs_src=1
+
 still_missing
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ -z "$needs_src" ] && exit 0
 
 echo "install-deps: installing ${missing[*]}"
 sudo=""
@@ -118,8 +128,17 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
+if [ -n "$needs_src" ]; then
+  $sudo tee $src_list >/dev/null <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+fi
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] || $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 # A name apt resolved to another package (a virtual one) would be installed again at every
 # start: say so instead.
 still_missing

@@ -1,10 +1,9 @@
 #include "common/data_dir.h"
 
-#include <unistd.h>
-
 #include <system_error>
 
 #include "common/environment.h"
+#include "common/os_services.h"
 
 namespace velquo {
 
@@ -26,9 +25,9 @@ std::filesystem::path WithoutTrailingSlash(const std::filesystem::path& dir) {
 }  // namespace
 
 std::filesystem::path ProgramDir() {
+  std::filesystem::path exe = ExecutablePath();
   std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::filesystem::current_path(ec);
+  if (exe.empty()) return std::filesystem::current_path(ec);
   return exe.parent_path();
 }
 
@@ -36,14 +35,8 @@ std::filesystem::path ResolveDataDir(const std::string& commandLineDir) {
   if (!commandLineDir.empty()) return commandLineDir;
   if (std::string dir = EnvValue("VELQUO_DATA_DIR"); !dir.empty()) return dir;
   std::filesystem::path program = ProgramDir();
-  if (!program.empty() && !IsInstalled(program) && access(program.c_str(), W_OK) == 0) {
-    return program;
-  }
-  std::filesystem::path base = EnvValue("XDG_DATA_HOME");
-  if (base.empty() || base.is_relative()) {
-    base = std::filesystem::path(EnvValue("HOME")) / ".local/share";
-  }
-  return base / "velquo";
+  if (!program.empty() && !IsInstalled(program) && IsWritableDir(program)) return program;
+  return PerUserDataDir();
 }
 
 bool EnsureDataDir(const std::filesystem::path& dir, std::string* error,

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 
+#include "common/utf8_path.h"
+
 namespace velquo {
 
 std::string NonFileKind(const std::string& path) {
   std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  const std::filesystem::file_status status = std::filesystem::status(Utf8Path(path), ec);
   switch (status.type()) {
     case std::filesystem::file_type::directory:
       return "文件夹";

@@ -1,11 +1,11 @@
 #include "common/memory_trimmer.h"
 
-#include <malloc.h>
+#include "common/os_services.h"
 
 namespace velquo {
 
 MemoryTrimmer::MemoryTrimmer(std::chrono::milliseconds period, Trim trim) {
-  if (!trim) trim = [] { malloc_trim(0); };
+  if (!trim) trim = ReleaseFreeMemory;
   thread_ = std::thread([this, period, trim = std::move(trim)] {
     std::unique_lock lock(mutex_);
     while (!stop_) {

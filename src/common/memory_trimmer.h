@@ -13,7 +13,7 @@ namespace velquo {
 class MemoryTrimmer {
  public:
   using Trim = std::function<void()>;
-  // `trim` defaults to malloc_trim(0).
+  // `trim` defaults to ReleaseFreeMemory().
   explicit MemoryTrimmer(std::chrono::milliseconds period = std::chrono::milliseconds(2000),
                          Trim trim = {});
   ~MemoryTrimmer();  // stops at once, without waiting for the period to end

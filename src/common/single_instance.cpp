@@ -29,19 +29,19 @@ SingleInstance::SingleInstance(const std::filesystem::path& dir) {
   if (dir.empty()) return;
   std::filesystem::path file = dir / kLockName;
   // O_CLOEXEC: programs we start (a file manager, a browser) must not inherit the lock.
-  fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ < 0) return;
-  if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+  handle_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (handle_ < 0) return;
+  if (flock(handle_, LOCK_EX | LOCK_NB) == 0) {
     state_ = State::Acquired;
     return;
   }
   state_ = errno == EWOULDBLOCK ? State::HeldByOther : State::Unavailable;
-  close(fd_);
-  fd_ = -1;
+  close(handle_);
+  handle_ = -1;
 }
 
 SingleInstance::~SingleInstance() {
-  if (fd_ >= 0) close(fd_);
+  if (handle_ >= 0) close(handle_);
 }
 
 }  // namespace velquo

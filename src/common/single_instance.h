@@ -1,13 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
 namespace velquo {
 
 // The mark of a running copy of the program: an exclusive lock on a file named after the
-// lock in the user's runtime directory. The kernel releases it when the process ends, however
-// it ends, so a killed copy leaves nothing stale behind.
+// lock in the user's runtime directory (on Windows a named mutex named after both). The kernel
+// releases it when the process ends, however it ends, so a killed copy leaves nothing stale
+// behind.
 class SingleInstance {
  public:
   static constexpr std::string_view kLockName = "MlVHisH4oAlKPmYD";
@@ -31,7 +33,7 @@ class SingleInstance {
   static std::filesystem::path RuntimeDir();
 
  private:
-  int fd_ = -1;
+  std::intptr_t handle_ = -1;  // the lock file or the mutex
   State state_ = State::Unavailable;
 };
 

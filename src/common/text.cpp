@@ -1,13 +1,12 @@
 #include "common/text.h"
 
-#include <iconv.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include <algorithm>
-#include <cerrno>
+
+#include "common/os_services.h"
 
 namespace velquo {
 namespace {
@@ -23,44 +22,6 @@ bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
-
-// One converter per thread: iconv descriptors carry shift state and must not be shared.
-class Gb18030Converter {
- public:
-  Gb18030Converter() : cd_(iconv_open("GB18030", "UTF-8")) {}
-  ~Gb18030Converter() {
-    if (valid()) iconv_close(cd_);
-  }
-  Gb18030Converter(const Gb18030Converter&) = delete;
-  Gb18030Converter& operator=(const Gb18030Converter&) = delete;
-
-  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  std::size_t Length(std::string_view utf8) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    std::size_t total = 0;
-    char buffer[1024];
-    while (inLeft > 0) {
-      char* out = buffer;
-      std::size_t outLeft = sizeof buffer;
-      std::size_t rc = iconv(cd_, &in, &inLeft, &out, &outLeft);
-      total += sizeof buffer - outLeft;
-      if (rc != static_cast<std::size_t>(-1)) break;
-      if (errno == E2BIG) continue;
-      // Invalid or truncated UTF-8: count the byte as one and go on after it.
-      ++total;
-      ++in;
-      --inLeft;
-      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    }
-    return total;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 // Bytes of the well-formed UTF-8 character at `pos`, or 0 when none starts there.
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
@@ -127,9 +88,19 @@ char32_t NextUtf8(std::string_view text, std::size_t* pos) {
 
 std::size_t Gb18030Length(std::string_view utf8) {
   if (IsAscii(utf8)) return utf8.size();
-  thread_local Gb18030Converter converter;
-  if (!converter.valid()) return utf8.size();
-  return converter.Length(utf8);
+  // An ill-formed byte counts as one; the well-formed runs around it go to the converter.
+  std::size_t total = 0;
+  std::size_t runStart = 0;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t length = Utf8CharLength(utf8, pos);
+    if (length != 0) {
+      pos += length;
+      continue;
+    }
+    total += Gb18030RunLength(utf8.substr(runStart, pos - runStart)) + 1;
+    runStart = ++pos;
+  }
+  return total + Gb18030RunLength(utf8.substr(runStart));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/text.h"
+#include "common/utf8_path.h"
 #include "content/path_parts.h"
 
 namespace velquo {
@@ -11,7 +12,7 @@ namespace {
 
 bool IsDirectory(std::string_view path) {
   std::error_code error;
-  return std::filesystem::is_directory(std::filesystem::path(path), error);
+  return std::filesystem::is_directory(Utf8Path(path), error);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/text.h"
+#include "common/utf8_path.h"
 #include "content/emoji.h"
 #include "content/path_parts.h"
 
@@ -56,9 +57,9 @@ std::string_view PictureType(std::string_view path) {
 std::optional<Picture> ReadPicture(const std::string& path) {
   const std::string_view type = PictureType(path);
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const std::uintmax_t size = std::filesystem::file_size(Utf8Path(path), error);
   if (type.empty() || error || size > kMaxInlinePicture) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(Utf8Path(path), std::ios::binary);
   Picture picture{std::string(type), {}};
   picture.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad() || picture.bytes.size() != size) return std::nullopt;

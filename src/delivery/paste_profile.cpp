@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/text.h"
+#include "common/utf8_path.h"
 #include "content/chat_format.h"
 #include "content/markup.h"
 #include "content/paste_offers.h"
@@ -89,7 +90,7 @@ Attachments Sort(std::string_view files, PastePlan& plan) {
   std::size_t inlineBytes = 0;
   for (const std::string& path : ParseFileColumn(files)) {
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::uintmax_t size = std::filesystem::file_size(Utf8Path(path), error);
     if (PictureType(path).empty() || (!error && inlineBytes + size > kMaxInlinePicture)) {
       sorted.others.push_back(path);
     } else if (std::optional<Picture> picture = ReadPicture(path)) {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "common/text.h"
+#include "content/path_parts.h"
 #include "delivery/keys.h"
 #include "platform/processes.h"
 #include "platform/shell.h"
@@ -40,10 +41,7 @@ AppKind KindOf(std::string_view className) {
   return app_kind::kNone;
 }
 
-std::string FileNameOf(std::string_view path) {
-  std::size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
+std::string FileNameOf(std::string_view path) { return std::string(FileNamePart(path)); }
 
 std::string TargetApps::ClassOf(WindowId w) {
   std::string name = windows_.ClassName(w);

@@ -31,7 +31,8 @@ inline constexpr std::string_view kMessageBoxClass = "MsgBox_Ex";
 
 AppKind KindOf(std::string_view className);
 
-// The last path component; empty when the path ends in a separator.
+// The last path component, after a '/' or a '\\' (Windows image paths); empty when the path
+// ends in a separator.
 std::string FileNameOf(std::string_view path);
 
 // The name an application is listed under: the program's file name, or the window class for

@@ -1,10 +1,11 @@
 #include "store/sql_runner.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
+#include <fstream>
 
 #include <string>
 
+#include "common/utf8_path.h"
 #include "store/like_function.h"
 
 namespace velquo {
@@ -29,7 +30,8 @@ SqlRunner::~SqlRunner() {
 bool SqlRunner::OpenWith(const std::filesystem::path& path, int flags) {
   Close();
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  // SQLite takes UTF-8 file names on every system.
+  int rc = sqlite3_open_v2(PathUtf8(path).c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     lastError_ = Concat({"错误信息：", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)});
     lastErrorCode_ = rc;
@@ -45,7 +47,7 @@ bool SqlRunner::OpenWith(const std::filesystem::path& path, int flags) {
 }
 
 bool SqlRunner::Open(const std::filesystem::path& path) {
-  if (access(path.c_str(), R_OK) != 0) {
+  if (!std::ifstream(path, std::ios::binary).is_open()) {
     Close();
     lastError_ = "错误信息：" + std::string(sqlite3_errstr(SQLITE_CANTOPEN));
     lastErrorCode_ = SQLITE_CANTOPEN;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/utf8_path.h"
 #include "content/chat_format.h"
 #include "content/paste_offers.h"
 #include "support/file_bytes.h"
@@ -55,8 +56,8 @@ TEST(PasteProfileTest, TheWindowClassDecidesFirstThenTheProgramFile) {
 class PastePlanTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::WriteFile(png_, "PNG");
-    testing::WriteFile(pdf_, "%PDF");
+    testing::WriteFile(Utf8Path(png_), "PNG");
+    testing::WriteFile(Utf8Path(pdf_), "%PDF");
     files_ = "\r\n[file=" + png_ + "]\r\n[file=" + pdf_ + "]\r\n";
   }
 

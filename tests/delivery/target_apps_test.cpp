@@ -26,6 +26,7 @@ TEST(TargetAppsKindTest, FileNameIsTheLastPathComponent) {
       {"/opt/wechat/WeChat.exe", "WeChat.exe"},
       {"/usr/bin/qq", "qq"},
       {"/usr/bin/", ""},
+      {"C:\\Program Files\\Tencent\\WeChat\\WeChat.exe", "WeChat.exe"},
       {"chat", "chat"},
       {"-", "-"},
       {"", ""},

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "common/utf8_path.h"
+
 namespace velquo::testing {
 
 // A second, independent connection that inspects or edits the file as another tool would.
 class RawDb {
  public:
-  explicit RawDb(const std::filesystem::path& file) { sqlite3_open(file.c_str(), &db_); }
+  explicit RawDb(const std::filesystem::path& file) {
+    sqlite3_open(PathUtf8(file).c_str(), &db_);
+  }
   ~RawDb() { sqlite3_close(db_); }
 
   void Exec(const std::string& sql) {

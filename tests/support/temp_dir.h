@@ -17,7 +17,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  // The UTF-8 path of `name` (UTF-8) inside, as phrases and file columns hold paths.
+  std::string File(const std::string& name) const;
 
  private:
   std::filesystem::path path_;

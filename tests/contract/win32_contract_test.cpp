@@ -1,0 +1,13 @@
+// The port contracts on the Win32 backend (run under Wine on a virtual display).
+#include "tests/contract/clipboard_contract.h"
+#include "tests/contract/ui_thread_contract.h"
+#include "tests/contract/win32_desk.h"
+#include "tests/contract/window_system_contract.h"
+
+namespace velquo::contract {
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, ClipboardContract, Win32Desk);
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, UiThreadContract, Win32Desk);
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, WindowSystemContract, Win32Desk);
+
+}  // namespace velquo::contract

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <future>
+#include <memory>
+#include <string>
+
+#include "platform/win32/message_window.h"
+#include "platform/win32/win32_clipboard.h"
+#include "platform/win32/win32_ui_thread.h"
+#include "platform/win32/win32_window_system.h"
+
+namespace velquo::contract {
+
+// The Win32 ports, with another application's windows and clipboard reads played by threads
+// of this process (each thread has its own input state, as another process would).
+class Win32Desk {
+ public:
+  Win32Desk();
+  ~Win32Desk();
+
+  UiThread& ui() { return ui_; }
+  Clipboard& clipboard() { return clipboard_; }
+  WindowSystem& windows() { return windows_; }
+
+  template <typename F>
+  auto OnWorker(F work) -> decltype(work()) {
+    auto result = std::async(std::launch::async, work);
+    win32::PumpMessagesUntil(
+        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        60000);
+    return result.get();
+  }
+  void PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    win32::PumpMessagesUntil(done, static_cast<DWORD>(timeout.count()));
+  }
+  void OnMessage(std::function<void(MainMessage)> handler);
+  std::optional<std::string> OtherAppReads(const std::string& format);
+
+  WindowId OpenWindow(const std::string& className, Rect rect);
+  WindowId OpenChild(WindowId parent);
+  void CloseWindow(WindowId w);
+  int WindowsPid();
+
+ private:
+  struct WindowThread;
+  Win32UiThread ui_;
+  Win32Clipboard clipboard_{ui_};
+  Win32WindowSystem windows_;
+  std::unique_ptr<WindowThread> other_;
+};
+
+}  // namespace velquo::contract
