@@ -25,8 +25,7 @@ class TeamRightsTest : public TeamTest, public ::testing::WithParamInterface<int
 
   // "title" or "title (deleted)" or "" when the row is not there, and the phrase's category.
   std::string StateOf(bool category, int uuid) {
-    std::unique_ptr<PgConnection> owner = Connect("postgres");
-    PgResult r = owner->Exec(category ? "SELECT title, deleted, '' FROM velquo.categories "
+    PgResult r = Owner().Exec(category ? "SELECT title, deleted, '' FROM velquo.categories "
                                         "WHERE uuid = $1"
                                       : "SELECT title, deleted, category FROM velquo.phrases "
                                         "WHERE uuid = $1",
