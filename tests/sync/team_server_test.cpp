@@ -230,6 +230,18 @@ TEST_F(TeamTest, InitIsIdempotentAndANewerServerIsRefused) {
   EXPECT_NE(refused.error.find("newer"), std::string::npos);
 }
 
+TEST_F(TeamTest, OnlyAUtf8DatabaseTakesTheLibrary) {
+  ASSERT_TRUE(cluster_.Sql("postgres",
+                           "CREATE DATABASE latin TEMPLATE template0 ENCODING 'SQL_ASCII'"))
+      << cluster_.Error();
+  PgConnection pg;
+  PgError error;
+  ASSERT_TRUE(pg.Open(cluster_.Url("latin"), &error)) << error.message;
+  const TeamInit init = TeamServer(pg).Init();
+  EXPECT_FALSE(init.ok);
+  EXPECT_NE(init.error.find("needs a UTF8 database"), std::string::npos) << init.error;
+}
+
 TEST_F(TeamTest, ADatabaseWithoutTheLibrarySaysHowToCreateIt) {
   const std::string empty = cluster_.CreateDatabase();
   PgConnection pg;
