@@ -100,7 +100,8 @@ bool PgConnection::Open(std::string_view url, PgError* error, const std::string&
   PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
   if (conn != nullptr && PQstatus(conn) == CONNECTION_OK) {
     // Server notices ("already exists, skipping") are not for the agent's terminal.
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     conn_ = conn;
     return true;
   }

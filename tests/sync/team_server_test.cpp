@@ -39,6 +39,15 @@ TEST_F(TeamTest, ReplayedOperationGetsItsFirstAnswer) {
   ASSERT_EQ(applied.status, Status::Applied);
   EXPECT_EQ(server.PushBatch(batch).revision, applied.revision);
   EXPECT_EQ(server.Pull(0).revision, applied.revision);
+  // An operation id that is no UUID, or one used twice in a batch, is refused before anything.
+  EXPECT_EQ(server.Push(PhraseOp(5, 505, kGranted, "x")).status, Status::Applied);
+  TeamOperation bad = PhraseOp(6, 506, kGranted, "bad id");
+  bad.opId = "6";
+  EXPECT_EQ(server.Push(bad).status, Status::Refused);
+  EXPECT_EQ(
+      server.PushBatch({PhraseOp(7, 507, kGranted, "a"), PhraseOp(7, 508, kGranted, "b")}).status,
+      Status::Refused);
+  EXPECT_EQ(TitleOf("phrases", Uuid(507)), "");
 }
 
 TEST_F(TeamTest, DeleteLeavesATombstoneUntilPurged) {
@@ -231,8 +240,8 @@ TEST_F(TeamTest, InitIsIdempotentAndANewerServerIsRefused) {
 }
 
 TEST_F(TeamTest, OnlyAUtf8DatabaseTakesTheLibrary) {
-  ASSERT_TRUE(cluster_.Sql("postgres",
-                           "CREATE DATABASE latin TEMPLATE template0 ENCODING 'SQL_ASCII'"))
+  ASSERT_TRUE(
+      cluster_.Sql("postgres", "CREATE DATABASE latin TEMPLATE template0 ENCODING 'SQL_ASCII'"))
       << cluster_.Error();
   PgConnection pg;
   PgError error;
