@@ -161,7 +161,9 @@ TEST_F(TeamTest, AttachmentsAreStoredOnceCappedAndChecked) {
   const TeamAttachmentUpload big = server.UploadAttachment(
       "video.mp4", std::string(static_cast<std::size_t>(TeamServer::kMaxAttachmentBytes) + 1, 'v'));
   EXPECT_FALSE(big.ok);
-  EXPECT_NE(big.error.find("at most 20 MB"), std::string::npos) << big.error;
+  EXPECT_NE(big.error.find("\"video.mp4\" is 20.1 MB: team attachments take at most 20 MB"),
+            std::string::npos)
+      << big.error;
 
   // Bytes damaged on the server are not handed out.
   ASSERT_TRUE(cluster_.Sql(db_,
