@@ -109,6 +109,21 @@ TEST_F(TeamSyncTest, EditsMadeOfflineWaitThenArriveOnceWhenTheServerIsBack) {
             "50");
 }
 
+TEST_F(TeamSyncTest, UsesOfTeamPhrasesAreCountedOnTheServerOnce) {
+  auto a = Desk("agnes");
+  const int id = a->PhraseId(Phrase());
+  ASSERT_TRUE(a->store().RecordUse(id, 20000));
+  ASSERT_TRUE(a->store().RecordUse(id, 20000));
+  ASSERT_TRUE(a->store().RecordUse(id, 20001));
+  std::string error;
+  ASSERT_TRUE(a->Sync(&error)) << error;
+  ASSERT_TRUE(a->Sync(&error)) << error;
+  EXPECT_EQ(ServerValue("select string_agg(uses::text, ',' order by day) from velquo.usage "
+                        "where agent = 'agnes'"),
+            "2,1");
+  EXPECT_EQ(a->Value("select count(*) from team_use"), "0");
+}
+
 // The conflict table, each desk exchanging when the test says (as `velquo team sync`).
 TEST_F(TeamSyncTest, ConflictsEndWithNothingLost) {
   auto a = Desk("eddie");
