@@ -99,6 +99,9 @@ bool PgConnection::Open(std::string_view url, PgError* error, const std::string&
   values.push_back(nullptr);
   PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
   if (conn != nullptr && PQstatus(conn) == CONNECTION_OK) {
+    // Server notices ("already exists, skipping") are not for the agent's terminal.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     conn_ = conn;
     return true;
   }

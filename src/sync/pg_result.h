@@ -30,6 +30,7 @@ inline constexpr const char* kSqlStateRaise = "P0001";
 // The owned outcome of one statement: its rows (all values in text form) or its error.
 class PgResult {
  public:
+  // No statement: ok, with no rows.
   PgResult() = default;
   // Takes `result` (may be null: then `fallback` is the error).
   PgResult(pg_result* result, std::string fallback);

@@ -24,6 +24,17 @@ TeamInit TeamServer::Init() {
   // One init at a time per database; a second waits, then finds the work done.
   PgResult r = tx.ok() ? pg_.Exec("SELECT pg_advisory_xact_lock(hashtext('velquo team init'))")
                        : PgResult::Failure(tx.error());
+  if (r.ok())
+    r = pg_.Exec(
+        "SELECT pg_encoding_to_char(encoding) FROM pg_database "
+        "WHERE datname = current_database()");
+  // Any other encoding would hand the desktops whatever bytes a client stored.
+  if (r.ok() && r.Text(0, 0) != "UTF8") {
+    init.error = "the database uses the " + r.Text(0, 0) +
+                 " encoding; the team library needs a UTF8 database (CREATE DATABASE ... "
+                 "ENCODING 'UTF8')";
+    return init;
+  }
   if (r.ok()) {
     r = pg_.ExecScript(
         "CREATE SCHEMA IF NOT EXISTS velquo; "

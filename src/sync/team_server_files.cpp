@@ -9,9 +9,12 @@ TeamAttachmentUpload TeamServer::UploadAttachment(std::string_view name, const s
   TeamAttachmentUpload upload;
   const std::string plain = std::filesystem::path(std::string(name)).filename().string();
   if (static_cast<std::int64_t>(bytes.size()) > kMaxAttachmentBytes) {
-    upload.error = "\"" + plain + "\" is " + std::to_string(bytes.size() / (1024 * 1024)) +
-                   " MB: team attachments take at most " +
-                   std::to_string(kMaxAttachmentBytes / (1024 * 1024)) + " MB each";
+    // Tenths rounded up, so a file just over the cap never reads as exactly at it.
+    constexpr std::size_t kMb = 1024 * 1024;
+    const std::size_t tenths = (bytes.size() * 10 + kMb - 1) / kMb;
+    upload.error = "\"" + plain + "\" is " + std::to_string(tenths / 10) + "." +
+                   std::to_string(tenths % 10) + " MB: team attachments take at most " +
+                   std::to_string(kMaxAttachmentBytes / kMb) + " MB each";
     return upload;
   }
   if (plain.empty()) {

@@ -1,6 +1,9 @@
+#include <set>
+
 #include "sync/pg_transaction.h"
 #include "sync/team_rows.h"
 #include "sync/team_server.h"
+#include "sync/uuid.h"
 
 namespace velquo {
 namespace {
@@ -34,100 +37,113 @@ Target TargetOf(const TeamOperation& op) {
                   : Target{"velquo.phrases", "phrase", op.phrase.uuid};
 }
 
-// One operation inside the caller's transaction: Applied with the revision, or why not.
-// An UPDATE that policies hide changes no row: then the row either exists (refused) or is new.
-TeamPushAnswer ApplyOne(PgConnection& pg, const TeamOperation& op) {
-  const Target target = TargetOf(op);
-  PgResult updated;
-  const TeamPhrase& p = op.phrase;
+// The statement of one operation. It answers one row: the revision the UPDATE gave (NULL when
+// it changed nothing), the revision the INSERT gave, and whether the row was there to be seen.
+// An UPDATE the policies forbid changes no row; the INSERT runs only for a row nobody has.
+std::string OperationSql(const TeamOperation& op, std::string_view table) {
+  std::string set;
+  std::string columns;
+  std::string values;
   switch (op.kind) {
     case Kind::UpsertCategory:
-      updated = pg.Exec(
-          "UPDATE velquo.categories SET title = $2, deleted = false WHERE uuid = $1 "
-          "RETURNING revision",
-          {target.uuid, op.category.title});
+      set = "title = $2, deleted = false";
+      columns = "uuid, title";
+      values = "$1, $2";
       break;
     case Kind::UpsertPhrase:
-      updated = pg.Exec(
-          "UPDATE velquo.phrases SET category = $2, title = $3, content = $4, "
-          "attachments = $5::jsonb, deleted = false WHERE uuid = $1 RETURNING revision",
-          {target.uuid, p.categoryUuid, p.title, p.content, TeamAttachmentsJson(p.attachments)});
+      set = "category = $2, title = $3, content = $4, attachments = $5::jsonb, deleted = false";
+      columns = "uuid, category, title, content, attachments";
+      values = "$1, $2, $3, $4, $5::jsonb";
       break;
     case Kind::DeleteCategory:
     case Kind::DeletePhrase:
-      updated = pg.Exec("UPDATE " + std::string(target.table) +
-                            " SET deleted = true WHERE uuid = $1 RETURNING revision",
-                        {target.uuid});
+      set = "deleted = true";
       break;
   }
-  if (!updated.ok()) return FromError(updated.error());
-  if (updated.Rows() == 1) return Answer(Status::Applied, updated.Int(0, 0));
+  const std::string t(table);
+  std::string sql = "WITH seen AS (SELECT 1 FROM " + t + " WHERE uuid = $1), " +
+                    "updated AS (UPDATE " + t + " SET " + set +
+                    " WHERE uuid = $1 RETURNING revision)";
+  if (columns.empty()) {
+    return sql + " SELECT (SELECT revision FROM updated), NULL, EXISTS (SELECT 1 FROM seen)";
+  }
+  return sql + ", inserted AS (INSERT INTO " + t + " (" + columns + ") SELECT " + values +
+         " WHERE NOT EXISTS (SELECT 1 FROM seen) RETURNING revision) " +
+         "SELECT (SELECT revision FROM updated), (SELECT revision FROM inserted), " +
+         "EXISTS (SELECT 1 FROM seen)";
+}
 
-  PgResult exists =
-      pg.Exec("SELECT 1 FROM " + std::string(target.table) + " WHERE uuid = $1", {target.uuid});
-  if (!exists.ok()) return FromError(exists.error());
-  if (exists.Rows() == 1) {
+// One operation inside the caller's transaction: Applied with the revision, or why not.
+TeamPushAnswer ApplyOne(PgConnection& pg, const TeamOperation& op) {
+  const Target target = TargetOf(op);
+  const TeamPhrase& p = op.phrase;
+  PgParams params = {target.uuid};
+  if (op.kind == Kind::UpsertCategory) params.push_back(op.category.title);
+  if (op.kind == Kind::UpsertPhrase) {
+    params.insert(params.end(),
+                  {p.categoryUuid, p.title, p.content, TeamAttachmentsJson(p.attachments)});
+  }
+  PgResult r = pg.Exec(OperationSql(op, target.table), params);
+  if (!r.ok()) {
+    TeamPushAnswer answer = FromError(r.error());
+    if (r.error().sqlstate == kSqlStateInsufficientPrivilege) {
+      answer.reason = "not allowed to add this " + std::string(target.noun) + ": " + answer.reason;
+    }
+    return answer;
+  }
+  if (!r.IsNull(0, 0)) return Answer(Status::Applied, r.Int(0, 0));
+  if (!r.IsNull(0, 1)) return Answer(Status::Applied, r.Int(0, 1));
+  if (r.Bool(0, 2)) {
     return Answer(
         Status::Refused, 0,
         "not allowed to change this " + std::string(target.noun) + " (" + target.uuid + ")",
         kSqlStateInsufficientPrivilege);
   }
-  PgResult inserted;
-  if (op.kind == Kind::UpsertCategory) {
-    inserted = pg.Exec(
-        "INSERT INTO velquo.categories (uuid, title) VALUES ($1, $2) "
-        "RETURNING revision",
-        {target.uuid, op.category.title});
-  } else if (op.kind == Kind::UpsertPhrase) {
-    inserted = pg.Exec(
-        "INSERT INTO velquo.phrases (uuid, category, title, content, attachments) "
-        "VALUES ($1, $2, $3, $4, $5::jsonb) RETURNING revision",
-        {target.uuid, p.categoryUuid, p.title, p.content, TeamAttachmentsJson(p.attachments)});
-  } else {
-    return Answer(Status::Refused, 0,
-                  "no " + std::string(target.noun) + " " + target.uuid + " on the server");
-  }
-  if (!inserted.ok()) {
-    TeamPushAnswer answer = FromError(inserted.error());
-    if (inserted.error().sqlstate == kSqlStateInsufficientPrivilege) {
-      answer.reason = "not allowed to add this " + std::string(target.noun) + ": " + answer.reason;
-    }
-    return answer;
-  }
-  return Answer(Status::Applied, inserted.Int(0, 0));
+  return Answer(Status::Refused, 0,
+                "no " + std::string(target.noun) + " " + target.uuid + " on the server");
 }
 
-// The recorded answer of the first of `opIds` pushed before; nullopt when none was.
-std::optional<TeamPushAnswer> RecordedAnswer(PgConnection& pg, const std::vector<std::string>& ids,
-                                             PgError* error) {
-  for (const std::string& id : ids) {
-    PgResult r =
-        pg.Exec("SELECT status, revision, reason FROM velquo.applied_ops WHERE op_id = $1", {id});
-    if (!r.ok()) {
-      *error = r.error();
+// The operation ids as an array literal; the ids are checked UUIDs, which need no quoting.
+std::optional<std::string> IdArray(const std::vector<TeamOperation>& operations,
+                                   TeamPushAnswer* refusal) {
+  std::string array = "{";
+  std::set<std::string> seen;
+  for (const TeamOperation& op : operations) {
+    if (!IsUuid(op.opId) || !seen.insert(op.opId).second) {
+      *refusal = Answer(Status::Refused, 0,
+                        "the operation id \"" + op.opId + "\" is not a UUID, or repeated");
       return std::nullopt;
     }
-    if (r.Rows() == 1) {
-      return Answer(r.Text(0, 0) == "applied" ? Status::Applied : Status::Refused, r.Int(0, 1),
-                    r.Text(0, 2));
-    }
+    array += (array.size() > 1 ? "," : "") + op.opId;
   }
-  return std::nullopt;
+  return array + "}";
 }
 
-bool Record(PgConnection& pg, const std::vector<std::string>& ids, const TeamPushAnswer& answer,
-            PgError* error) {
-  for (const std::string& id : ids) {
-    PgResult r = pg.Exec(
-        "INSERT INTO velquo.applied_ops (op_id, status, revision, reason) VALUES ($1, $2, $3, $4)",
-        {id, answer.status == Status::Applied ? "applied" : "refused", answer.revision,
-         answer.reason});
-    if (!r.ok()) {
-      *error = r.error();
-      return false;
-    }
+// The recorded answer of the operations (a batch is recorded whole); nullopt when none was.
+std::optional<TeamPushAnswer> RecordedAnswer(PgConnection& pg, const std::string& ids,
+                                             PgError* error) {
+  PgResult r = pg.Exec(
+      "SELECT status, revision, reason FROM velquo.applied_ops WHERE op_id = ANY ($1::uuid[]) "
+      "LIMIT 1",
+      {ids});
+  if (!r.ok()) {
+    *error = r.error();
+    return std::nullopt;
   }
-  return true;
+  if (r.Rows() == 0) return std::nullopt;
+  return Answer(r.Text(0, 0) == "applied" ? Status::Applied : Status::Refused, r.Int(0, 1),
+                r.Text(0, 2));
+}
+
+bool Record(PgConnection& pg, const std::string& ids, const TeamPushAnswer& answer,
+            PgError* error) {
+  PgResult r = pg.Exec(
+      "INSERT INTO velquo.applied_ops (op_id, status, revision, reason) "
+      "SELECT unnest($1::uuid[]), $2, $3, $4",
+      {ids, answer.status == Status::Applied ? "applied" : "refused", answer.revision,
+       answer.reason});
+  if (!r.ok()) *error = r.error();
+  return r.ok();
 }
 
 }  // namespace
@@ -137,15 +153,15 @@ TeamPushAnswer TeamServer::Push(const TeamOperation& operation) {
 }
 
 TeamPushAnswer TeamServer::PushBatch(const std::vector<TeamOperation>& operations) {
-  std::vector<std::string> ids;
-  for (const TeamOperation& op : operations) ids.push_back(op.opId);
-  if (ids.empty()) return Answer(Status::Refused, 0, "nothing to push");
+  if (operations.empty()) return Answer(Status::Refused, 0, "nothing to push");
   TeamPushAnswer answer;
+  const std::optional<std::string> ids = IdArray(operations, &answer);
+  if (!ids) return answer;
   {
     PgTransaction tx(pg_, PgTransaction::Kind::Write);
     if (!tx.ok()) return FromError(tx.error());
     PgError error;
-    if (std::optional<TeamPushAnswer> first = RecordedAnswer(pg_, ids, &error)) return *first;
+    if (std::optional<TeamPushAnswer> first = RecordedAnswer(pg_, *ids, &error)) return *first;
     if (!error.message.empty()) return FromError(error);
     for (const TeamOperation& op : operations) {
       answer = ApplyOne(pg_, op);
@@ -153,7 +169,7 @@ TeamPushAnswer TeamServer::PushBatch(const std::vector<TeamOperation>& operation
     }
     if (answer.status == Status::Failed) return answer;
     if (answer.status == Status::Applied) {
-      if (Record(pg_, ids, answer, &error) && tx.Commit(&error)) return answer;
+      if (Record(pg_, *ids, answer, &error) && tx.Commit(&error)) return answer;
       // Another connection pushed the same operation at the same time: its answer stands.
       if (error.sqlstate != kSqlStateUniqueViolation) return FromError(error);
     }
@@ -163,11 +179,11 @@ TeamPushAnswer TeamServer::PushBatch(const std::vector<TeamOperation>& operation
   PgTransaction tx(pg_, PgTransaction::Kind::Write);
   if (!tx.ok()) return FromError(tx.error());
   PgError error;
-  if (std::optional<TeamPushAnswer> first = RecordedAnswer(pg_, ids, &error)) return *first;
+  if (std::optional<TeamPushAnswer> first = RecordedAnswer(pg_, *ids, &error)) return *first;
   if (!error.message.empty()) return FromError(error);
   if (answer.status != Status::Refused)
     return Answer(Status::Failed, 0, "the push was interrupted");
-  if (!Record(pg_, ids, answer, &error) || !tx.Commit(&error)) return FromError(error);
+  if (!Record(pg_, *ids, answer, &error) || !tx.Commit(&error)) return FromError(error);
   return answer;
 }
 

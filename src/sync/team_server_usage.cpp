@@ -1,5 +1,6 @@
 #include "sync/pg_transaction.h"
 #include "sync/team_server.h"
+#include "sync/uuid.h"
 
 namespace velquo {
 namespace {
@@ -30,8 +31,7 @@ bool TeamServer::RecordUsage(std::string_view batchId, const std::vector<TeamUsa
                              std::string* error) {
   for (const TeamUsage& u : uses) {
     // A UUID travels unquoted in the array literal: anything else is not one.
-    if (u.phraseUuid.find_first_not_of("0123456789abcdefABCDEF-") != std::string::npos ||
-        u.phraseUuid.empty() || u.count < 0) {
+    if (!IsUuid(u.phraseUuid) || u.count < 0) {
       if (error != nullptr) *error = "not a usage count: \"" + u.phraseUuid + "\"";
       return false;
     }

@@ -129,9 +129,10 @@ bool PgCluster::Sql(const std::string& database, const std::string& sql) {
   return r.ok();
 }
 
-std::string PgCluster::CreateDatabase() {
+std::string PgCluster::CreateDatabase(const std::string& from) {
   const std::string name = "t" + std::to_string(++databases_);
-  return Sql("postgres", "CREATE DATABASE " + name) ? name : std::string();
+  const std::string copy = from.empty() ? "" : " TEMPLATE " + from;
+  return Sql("postgres", "CREATE DATABASE " + name + copy) ? name : std::string();
 }
 
 PgCluster& SharedPgCluster() {

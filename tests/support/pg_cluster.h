@@ -23,8 +23,9 @@ class PgCluster {
   const std::string& Error() const { return error_; }
   int port() const { return port_; }
 
-  // A fresh, empty database.
-  std::string CreateDatabase();
+  // A fresh database: empty, or a copy of `from` (which nobody may be connected to); "" when
+  // it could not be made (`Error()` says why).
+  std::string CreateDatabase(const std::string& from = {});
   // A connection address for `role` over the local socket (trusted).
   std::string Url(const std::string& database, const std::string& role = "postgres") const;
   // The same over TCP, where a password is needed.

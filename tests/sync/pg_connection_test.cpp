@@ -100,6 +100,17 @@ TEST_F(PgLogin, PasswordComesFromThePasswordFileOrAPrompt) {
   EXPECT_EQ(error.message.find("Wr0ngPw"), std::string::npos) << error.message;
 }
 
+TEST_F(PgLogin, TheAddressTlsModeIsKept) {
+  // This server has no TLS: a desktop asked to verify the server must not fall back to plain.
+  PgConnection pg;
+  PgError error;
+  PasswordFile("right");
+  EXPECT_FALSE(pg.Open(cluster_.TcpUrl("postgres", "pat") + "?sslmode=verify-full", &error));
+  EXPECT_NE(error.message.find("SSL"), std::string::npos) << error.message;
+  EXPECT_TRUE(pg.Open(cluster_.TcpUrl("postgres", "pat") + "?sslmode=prefer", &error))
+      << error.message;
+}
+
 TEST_F(PgLogin, StatementsBindValuesAndTransactionsRollBackUnlessCommitted) {
   PgConnection pg;
   PgError error;

@@ -17,8 +17,20 @@ void TeamTest::SetUp() {
                                          "CREATE ROLE ada LOGIN; CREATE ROLE eddie LOGIN; "
                                          "CREATE ROLE agnes LOGIN; CREATE ROLE nora LOGIN");
   ASSERT_TRUE(roles) << cluster_.Error();
-  db_ = cluster_.CreateDatabase();
+  // The team is made once, then each test works on a copy of it.
+  static std::string base;
+  if (base.empty()) {
+    db_ = cluster_.CreateDatabase();
+    ASSERT_FALSE(db_.empty()) << cluster_.Error();
+    MakeTeam();
+    if (HasFatalFailure()) return;
+    base = db_;
+  }
+  db_ = cluster_.CreateDatabase(base);
   ASSERT_FALSE(db_.empty()) << cluster_.Error();
+}
+
+void TeamTest::MakeTeam() {
   std::unique_ptr<PgConnection> owner = Connect("postgres");
   TeamServer server(*owner);
   const TeamInit init = server.Init();
@@ -40,9 +52,13 @@ std::unique_ptr<PgConnection> TeamTest::Connect(const std::string& role) {
   return pg;
 }
 
+PgConnection& TeamTest::Owner() {
+  if (!owner_) owner_ = Connect("postgres");
+  return *owner_;
+}
+
 std::string TeamTest::TitleOf(const std::string& table, const std::string& uuid) {
-  std::unique_ptr<PgConnection> owner = Connect("postgres");
-  PgResult r = owner->Exec("SELECT title FROM velquo." + table + " WHERE uuid = $1", {uuid});
+  PgResult r = Owner().Exec("SELECT title FROM velquo." + table + " WHERE uuid = $1", {uuid});
   EXPECT_TRUE(r.ok()) << r.error().message;
   return r.Rows() == 1 ? r.Text(0, 0) : std::string();
 }

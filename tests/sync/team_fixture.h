@@ -23,9 +23,13 @@ class TeamTest : public ::testing::Test {
   static constexpr int kOther = 2;
 
   void SetUp() override;
+  // Makes the team of the fixture in `db_`.
+  void MakeTeam();
 
   // A connection as `role` (asserts it opened).
   std::unique_ptr<PgConnection> Connect(const std::string& role);
+  // The superuser's connection to the test's database, opened on first use.
+  PgConnection& Owner();
   // The superuser's view of a row: its title, or "" when there is none.
   std::string TitleOf(const std::string& table, const std::string& uuid);
   // Pushes as `role`.
@@ -37,6 +41,9 @@ class TeamTest : public ::testing::Test {
 
   PgCluster& cluster_ = SharedPgCluster();
   std::string db_;
+
+ private:
+  std::unique_ptr<PgConnection> owner_;
 };
 
 }  // namespace velquo::testing

@@ -25,12 +25,11 @@ class TeamRightsTest : public TeamTest, public ::testing::WithParamInterface<int
 
   // "title" or "title (deleted)" or "" when the row is not there, and the phrase's category.
   std::string StateOf(bool category, int uuid) {
-    std::unique_ptr<PgConnection> owner = Connect("postgres");
-    PgResult r = owner->Exec(category ? "SELECT title, deleted, '' FROM velquo.categories "
-                                        "WHERE uuid = $1"
-                                      : "SELECT title, deleted, category FROM velquo.phrases "
-                                        "WHERE uuid = $1",
-                             {Uuid(uuid)});
+    PgResult r = Owner().Exec(category ? "SELECT title, deleted, '' FROM velquo.categories "
+                                         "WHERE uuid = $1"
+                                       : "SELECT title, deleted, category FROM velquo.phrases "
+                                         "WHERE uuid = $1",
+                              {Uuid(uuid)});
     EXPECT_TRUE(r.ok()) << r.error().message;
     if (r.Rows() != 1) return "";
     return r.Text(0, 0) + (r.Bool(0, 1) ? " (deleted)" : "") +

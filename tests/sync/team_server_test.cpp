@@ -39,6 +39,15 @@ TEST_F(TeamTest, ReplayedOperationGetsItsFirstAnswer) {
   ASSERT_EQ(applied.status, Status::Applied);
   EXPECT_EQ(server.PushBatch(batch).revision, applied.revision);
   EXPECT_EQ(server.Pull(0).revision, applied.revision);
+  // An operation id that is no UUID, or one used twice in a batch, is refused before anything.
+  EXPECT_EQ(server.Push(PhraseOp(5, 505, kGranted, "x")).status, Status::Applied);
+  TeamOperation bad = PhraseOp(6, 506, kGranted, "bad id");
+  bad.opId = "6";
+  EXPECT_EQ(server.Push(bad).status, Status::Refused);
+  EXPECT_EQ(
+      server.PushBatch({PhraseOp(7, 507, kGranted, "a"), PhraseOp(7, 508, kGranted, "b")}).status,
+      Status::Refused);
+  EXPECT_EQ(TitleOf("phrases", Uuid(507)), "");
 }
 
 TEST_F(TeamTest, DeleteLeavesATombstoneUntilPurged) {
@@ -152,7 +161,9 @@ TEST_F(TeamTest, AttachmentsAreStoredOnceCappedAndChecked) {
   const TeamAttachmentUpload big = server.UploadAttachment(
       "video.mp4", std::string(static_cast<std::size_t>(TeamServer::kMaxAttachmentBytes) + 1, 'v'));
   EXPECT_FALSE(big.ok);
-  EXPECT_NE(big.error.find("at most 20 MB"), std::string::npos) << big.error;
+  EXPECT_NE(big.error.find("\"video.mp4\" is 20.1 MB: team attachments take at most 20 MB"),
+            std::string::npos)
+      << big.error;
 
   // Bytes damaged on the server are not handed out.
   ASSERT_TRUE(cluster_.Sql(db_,
@@ -228,6 +239,18 @@ TEST_F(TeamTest, InitIsIdempotentAndANewerServerIsRefused) {
   const TeamInit refused = server.Init();
   EXPECT_FALSE(refused.ok);
   EXPECT_NE(refused.error.find("newer"), std::string::npos);
+}
+
+TEST_F(TeamTest, OnlyAUtf8DatabaseTakesTheLibrary) {
+  ASSERT_TRUE(
+      cluster_.Sql("postgres", "CREATE DATABASE latin TEMPLATE template0 ENCODING 'SQL_ASCII'"))
+      << cluster_.Error();
+  PgConnection pg;
+  PgError error;
+  ASSERT_TRUE(pg.Open(cluster_.Url("latin"), &error)) << error.message;
+  const TeamInit init = TeamServer(pg).Init();
+  EXPECT_FALSE(init.ok);
+  EXPECT_NE(init.error.find("needs a UTF8 database"), std::string::npos) << init.error;
 }
 
 TEST_F(TeamTest, ADatabaseWithoutTheLibrarySaysHowToCreateIt) {
