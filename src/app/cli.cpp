@@ -110,8 +110,7 @@ int RunCli(const CommandLine& line) {
   }
   // import --team CATEGORY adds to a team category in place of --mode.
   const bool toTeam = line.teamOptions.contains("team");
-  if (toTeam && (command->name != "import" || !line.mode.empty() ||
-                 line.teamOptions.size() > 1)) {
+  if (toTeam && (command->name != "import" || !line.mode.empty() || line.teamOptions.size() > 1)) {
     return UsageError("--team goes with import, in place of --mode");
   }
   const bool modeGiven = !line.mode.empty() || toTeam;
@@ -124,8 +123,7 @@ int RunCli(const CommandLine& line) {
     return UsageError("option --" + line.teamOptions.begin()->first + " is for the team commands");
   }
   if (command->usageError) {
-    const std::string message =
-        command->usageError(line.arguments, toTeam ? "append" : line.mode);
+    const std::string message = command->usageError(line.arguments, toTeam ? "append" : line.mode);
     if (!message.empty()) return UsageError(message);
   }
 

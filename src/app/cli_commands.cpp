@@ -132,8 +132,8 @@ constexpr std::array kSubcommands = {
                RunExportCommand, false, ExportUsageError, OpenMode::Read, true},
     Subcommand{"import", "FILE --mode overwrite|append | FILE --team CATEGORY",
                "read phrases from an Excel workbook, replacing or adding to the library, or "
-               "into a team category", 1, 1,
-               RunImportCommand, true, ImportUsageError, OpenMode::Write, true},
+               "into a team category",
+               1, 1, RunImportCommand, true, ImportUsageError, OpenMode::Write, true},
     Subcommand{"team", "join|status|sync|leave|admin|put|delete|history|restore|stats ...",
                "the team library on its PostgreSQL server (velquo team, for the forms)", 0, 7,
                RunTeamCommand, false, TeamUsageError, OpenMode::Read, false, true, true},

@@ -8,7 +8,7 @@ namespace {
 
 // "team": import's --team CATEGORY.
 constexpr std::array<std::string_view, 6> kTeamValueOptions = {"url",  "role", "rev",
-                                                                "days", "top",  "team"};
+                                                               "days", "top",  "team"};
 
 // A team option at argv[i] (advancing i past its value); false when `arg` is none of them.
 bool ParseTeamOption(std::string_view arg, int argc, char** argv, int& i, CommandLine& line) {

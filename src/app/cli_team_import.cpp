@@ -9,8 +9,8 @@
 #include "content/markup.h"
 #include "exchange/workbook/workbook_import.h"
 #include "store/phrase_store.h"
-#include "store/team_outbox.h"
 #include "store/sql_runner.h"
+#include "store/team_outbox.h"
 #include "sync/team_session.h"
 
 namespace velquo {
@@ -60,13 +60,7 @@ int RunTeamImportCommand(CliContext& context, const std::string& file) {
   if (!ReadPhraseWorkbook(file, &rows, &error)) {
     return CommandFailed(context, "import failed, nothing changed: " + error);
   }
-  TeamState state;
-  context.store.WithConnection(
-      [&](SqlRunner& sql) {
-        state = team_outbox::State(sql);
-        return true;
-      },
-      false);
+  const TeamState state = team_outbox::StateOf(context.store);
   if (!state.joined) {
     return CommandFailed(context, "this library has not joined a team (velquo team join URL)");
   }
@@ -117,8 +111,8 @@ int RunTeamImportCommand(CliContext& context, const std::string& file) {
                             {"skipped", rows.skipped},
                             {"revision", answer.revision}});
   } else {
-    context.out << "imported " << count << (count == 1 ? " phrase" : " phrases") << " from "
-                << file << " into team category " << context.teamOptions.at("team") << " (revision "
+    context.out << "imported " << count << (count == 1 ? " phrase" : " phrases") << " from " << file
+                << " into team category " << context.teamOptions.at("team") << " (revision "
                 << answer.revision << ")\n";
   }
   return kExitOk;

@@ -56,8 +56,7 @@ void PrintNews(CliContext& context, const SessionNews& news, std::string_view do
                             {"folded", list(news.folded)}});
     return;
   }
-  context.out << done << ": " << news.pulled << " rows pulled, " << news.pushed
-              << " edits sent\n";
+  context.out << done << ": " << news.pulled << " rows pulled, " << news.pushed << " edits sent\n";
   for (const std::string& title : news.conflicts) {
     context.out << "conflict: '" << title << "' changed on the server too; your version is in "
                 << team_tables::kConflictCategory << '\n';
@@ -73,8 +72,8 @@ void PrintNews(CliContext& context, const SessionNews& news, std::string_view do
 
 // Records why the exchange failed, for `team status` and the desktop.
 int SyncFailed(CliContext& context, const std::string& reason) {
-  context.store.WithConnection(
-      [&](SqlRunner& sql) { return team_outbox::SetStatus(sql, reason); }, true);
+  context.store.WithConnection([&](SqlRunner& sql) { return team_outbox::SetStatus(sql, reason); },
+                               true);
   return CommandFailed(context, reason);
 }
 
@@ -103,8 +102,8 @@ int RunTeamJoinBody(CliContext& context, const std::vector<std::string>& argumen
     return CommandFailed(context, "this library already belongs to the team at " + state.url +
                                       "; leave it first (velquo team leave)");
   }
-  if (!context.store.WithConnection(
-          [&](SqlRunner& sql) { return team_outbox::Join(sql, kept); }, true, &error)) {
+  if (!context.store.WithConnection([&](SqlRunner& sql) { return team_outbox::Join(sql, kept); },
+                                    true, &error)) {
     return CommandFailed(context, error);
   }
   TeamSession session(context.store, context.dataDir);
@@ -112,8 +111,8 @@ int RunTeamJoinBody(CliContext& context, const std::vector<std::string>& argumen
   if (!session.Connect(url, {}, &error)) {
     if (!state.joined) {
       int copies = 0;
-      context.store.WithConnection(
-          [&](SqlRunner& sql) { return team_outbox::Leave(sql, &copies); }, true);
+      context.store.WithConnection([&](SqlRunner& sql) { return team_outbox::Leave(sql, &copies); },
+                                   true);
     }
     return CommandFailed(context, error);
   }
@@ -143,9 +142,8 @@ int RunTeamStatusBody(CliContext& context, const std::vector<std::string>&) {
     return kExitOk;
   }
   context.out << "team: " << state.url << "\nrole: " << state.role
-              << "\nrevision: " << state.lastRev << "\nlast online: "
-              << TimeText(state.lastOnline) << "\nwaiting edits: " << waiting
-              << "\nconflict copies: " << conflicts << '\n';
+              << "\nrevision: " << state.lastRev << "\nlast online: " << TimeText(state.lastOnline)
+              << "\nwaiting edits: " << waiting << "\nconflict copies: " << conflicts << '\n';
   if (!state.status.empty()) context.out << "last failure: " << state.status << '\n';
   return kExitOk;
 }
@@ -164,8 +162,8 @@ int RunTeamSyncBody(CliContext& context, const std::vector<std::string>&) {
 int RunTeamLeaveBody(CliContext& context, const std::vector<std::string>&) {
   int kept = 0;
   std::string error;
-  if (!context.store.WithConnection(
-          [&](SqlRunner& sql) { return team_outbox::Leave(sql, &kept); }, true, &error)) {
+  if (!context.store.WithConnection([&](SqlRunner& sql) { return team_outbox::Leave(sql, &kept); },
+                                    true, &error)) {
     return CommandFailed(context, error);
   }
   if (context.json) {

@@ -243,12 +243,12 @@ int RunDesktop(int argc, char** argv) {
     options.dataDir = dataDir;
     teamSync = std::make_unique<SyncEngine>(
         options, [&ui, &window, &shell, &lastTeamStatus](SyncStatus status) {
-      ui.Post([&window, &shell, &lastTeamStatus, status] {
-        lastTeamStatus = status;
-        window->SetTeamStatus(QString::fromStdString(StatusLine(status)));
-        for (const std::string& text : status.notices) shell.ShowToast(notice::kWarning, text);
-      });
-    });
+          ui.Post([&window, &shell, &lastTeamStatus, status] {
+            lastTeamStatus = status;
+            window->SetTeamStatus(QString::fromStdString(StatusLine(status)));
+            for (const std::string& text : status.notices) shell.ShowToast(notice::kWarning, text);
+          });
+        });
     std::string failure;
     if (!teamSync->Start(&failure)) {
       window->SetTeamStatus(QString::fromStdString("团队同步未能启动：" + failure));

@@ -254,8 +254,7 @@ bool PhraseStore::LoadCategoriesLocked(std::string* error) {
   std::string failure;
   const bool ok = ReadAll(sql_.Query("select * from class"), rows, failure,
                           [](const ResultCursor& c) -> Category {
-                            return {c.IntColumn("id"), c.TextColumn("title"),
-                                    !c.IsNull("uuid")};
+                            return {c.IntColumn("id"), c.TextColumn("title"), !c.IsNull("uuid")};
                           });
   {
     std::lock_guard lock(cacheMutex_);

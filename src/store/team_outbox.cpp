@@ -1,6 +1,7 @@
 #include "store/team_outbox.h"
 
 #include "common/uuid.h"
+#include "store/phrase_store.h"
 #include "store/sql_runner.h"
 #include "store/team_tables.h"
 
@@ -38,6 +39,17 @@ TeamState State(SqlRunner& sql) {
   state.role = cursor.TextColumn("role");
   state.lastOnline = cursor.Int64Column("last_online");
   state.status = cursor.TextColumn("status");
+  return state;
+}
+
+TeamState StateOf(PhraseStore& store) {
+  TeamState state;
+  store.WithConnection(
+      [&](SqlRunner& sql) {
+        state = State(sql);
+        return true;
+      },
+      false);
   return state;
 }
 
@@ -90,7 +102,7 @@ std::optional<std::vector<OutboxEntry>> Entries(SqlRunner& sql, std::string* err
 
 int Waiting(SqlRunner& sql) {
   ResultCursor cursor = sql.Query("select count(*) as waiting from team_outbox");
-  return cursor.Next() ? cursor.IntColumn("waiting") : 0;
+  return cursor.Next() ? cursor.IntColumn("waiting") : -1;
 }
 
 bool HasWork(SqlRunner& sql) {
@@ -155,13 +167,13 @@ bool FoldDuplicateCategories(SqlRunner& sql, std::vector<std::string>* folded) {
     if (cursor.Failed()) return false;
   }
   for (const Fold& fold : folds) {
-    const bool ok =
-        sql.Exec("update huashu set class = (select id from class where uuid = ?) "
-                 "where class = (select id from class where uuid = ?)",
-                 {fold.into, fold.from}) &&
-        sql.Exec("update team_outbox set category = ? where kind = 1 and category = ?",
-                 {fold.into, fold.from}) &&
-        DropFor(sql, fold.from) && sql.Remove("class", "uuid=?", {fold.from});
+    const bool ok = sql.Exec(
+                        "update huashu set class = (select id from class where uuid = ?) "
+                        "where class = (select id from class where uuid = ?)",
+                        {fold.into, fold.from}) &&
+                    sql.Exec("update team_outbox set category = ? where kind = 1 and category = ?",
+                             {fold.into, fold.from}) &&
+                    DropFor(sql, fold.from) && sql.Remove("class", "uuid=?", {fold.from});
     if (!ok) return false;
     if (folded) folded->push_back(fold.title);
   }

@@ -11,16 +11,17 @@
 
 namespace velquo {
 
+class PhraseStore;
 class SqlRunner;
 
 // What the library remembers of its team between runs (never a password).
 struct TeamState {
   bool joined = false;
-  std::string url;          // without its password
-  std::int64_t lastRev = 0; // the server revision the library holds
-  std::string role;         // "admin", "editor" or "agent" as last checked
+  std::string url;              // without its password
+  std::int64_t lastRev = 0;     // the server revision the library holds
+  std::string role;             // "admin", "editor" or "agent" as last checked
   std::int64_t lastOnline = 0;  // seconds since 1970 of the last good exchange; 0 never
-  std::string status;       // the last failure, empty while all is well
+  std::string status;           // the last failure, empty while all is well
 };
 
 // Uses of team phrases taken together under one id, so that a replay counts once.
@@ -38,6 +39,8 @@ struct TeamUseBatch {
 namespace team_outbox {
 
 TeamState State(SqlRunner& sql);
+// The same, read on `store`'s connection.
+TeamState StateOf(PhraseStore& store);
 // Joins `url` (already without its password): a different team starts from revision 0.
 bool Join(SqlRunner& sql, std::string_view url);
 bool SetRole(SqlRunner& sql, std::string_view role);
@@ -50,6 +53,7 @@ bool Leave(SqlRunner& sql, int* kept);
 
 // The waiting edits, oldest first; none with `error` when they cannot be read.
 std::optional<std::vector<OutboxEntry>> Entries(SqlRunner& sql, std::string* error = nullptr);
+// -1 when the outbox cannot be read.
 int Waiting(SqlRunner& sql);
 // Whether edits or uses wait to be sent.
 bool HasWork(SqlRunner& sql);

@@ -69,8 +69,8 @@ int AddTeamCategory(SqlRunner& sql, std::string_view title, std::string* refusal
 }
 
 bool IsReadOnlyPhrase(SqlRunner& sql, int id) {
-  ResultCursor cursor = sql.Query("select uuid from huashu where id = ? and uuid is not null",
-                                  {std::int64_t{id}});
+  ResultCursor cursor =
+      sql.Query("select uuid from huashu where id = ? and uuid is not null", {std::int64_t{id}});
   return cursor.Next() && Role(sql) == "agent";
 }
 
@@ -187,8 +187,8 @@ bool BeforeCategoryWrite(SqlRunner& sql, int id, std::string_view title, std::st
 bool SaveConflictCopy(SqlRunner& sql, const TeamRow& row) {
   int classId = 0;
   {
-    ResultCursor cursor = sql.Query("select id from class where title = ? and uuid is null",
-                                    {kConflictCategory});
+    ResultCursor cursor =
+        sql.Query("select id from class where title = ? and uuid is null", {kConflictCategory});
     if (cursor.Next()) classId = cursor.IntColumn("id");
     if (cursor.Failed()) return false;
   }
@@ -251,8 +251,9 @@ bool KeepOnly(SqlRunner& sql, const std::vector<std::string>& keep) {
   for (const std::string& uuid : keep) {
     if (!sql.Exec("insert or ignore into team_keep (uuid) values (?)", {uuid})) return false;
   }
-  const char* gone = "uuid is not null and uuid not in (select uuid from team_keep) and "
-                     "uuid not in (select uuid from team_outbox)";
+  const char* gone =
+      "uuid is not null and uuid not in (select uuid from team_keep) and "
+      "uuid not in (select uuid from team_outbox)";
   return sql.Exec(std::string("delete from huashu where ") + gone) &&
          sql.Exec("delete from huashu where class in (select id from class where " +
                   std::string(gone) + ")") &&

@@ -12,10 +12,22 @@
 namespace velquo {
 namespace {
 
+// Without waiting edits each row is taken as it is: all rows, then all bases, so that each
+// statement stays prepared for the next row (a join brings 100,000 of them).
+bool TakeRows(SqlRunner& sql, const std::filesystem::path& dataDir,
+              const std::vector<TeamRow>& rows) {
+  for (const TeamRow& row : rows) {
+    if (!team_tables::WriteLocal(sql, row, LocalFileColumn(dataDir, row.file))) return false;
+  }
+  for (const TeamRow& row : rows) {
+    if (!team_tables::SetBase(sql, row)) return false;
+  }
+  return true;
+}
+
 bool ApplyRow(SqlRunner& sql, const std::filesystem::path& dataDir, const TeamRow& server,
-              bool outboxEmpty, PullOutcome& outcome) {
-  std::optional<OutboxEntry> waiting;
-  if (!outboxEmpty) waiting = team_outbox::LastFor(sql, server.uuid);
+              PullOutcome& outcome) {
+  const std::optional<OutboxEntry> waiting = team_outbox::LastFor(sql, server.uuid);
   if (!waiting) {
     return team_tables::WriteLocal(sql, server, LocalFileColumn(dataDir, server.file)) &&
            team_tables::SetBase(sql, server);
@@ -39,14 +51,14 @@ bool ApplyRow(SqlRunner& sql, const std::filesystem::path& dataDir, const TeamRo
 
 std::string RefusedPulledRow(const std::vector<TeamRow>& rows) {
   for (const TeamRow& row : rows) {
-    for (const std::string* field : {&row.uuid, &row.category, &row.title, &row.content,
-                                     &row.file}) {
+    for (const std::string* field :
+         {&row.uuid, &row.category, &row.title, &row.content, &row.file}) {
       if (!IsValidUtf8(*field)) {
         return "团队库的条目 " + DropInvalidUtf8(row.uuid) + " 含有不是 UTF-8 的文字";
       }
       if (field->size() > kMaxTeamFieldBytes) {
-        return "团队库的条目 " + row.uuid + " 的内容超过 " +
-               std::to_string(kMaxTeamFieldBytes) + " 字节，本地库放不下";
+        return "团队库的条目 " + row.uuid + " 的内容超过 " + std::to_string(kMaxTeamFieldBytes) +
+               " 字节，本地库放不下";
       }
     }
   }
@@ -64,9 +76,12 @@ PullOutcome ApplyPull(PhraseStore& store, const std::filesystem::path& dataDir,
   });
   outcome.ok = store.WithConnection(
       [&](SqlRunner& sql) {
-        const bool outboxEmpty = team_outbox::Waiting(sql) == 0;
-        for (const TeamRow& row : rows) {
-          if (!ApplyRow(sql, dataDir, row, outboxEmpty, outcome)) return false;
+        if (team_outbox::Waiting(sql) == 0) {
+          if (!TakeRows(sql, dataDir, rows)) return false;
+        } else {
+          for (const TeamRow& row : rows) {
+            if (!ApplyRow(sql, dataDir, row, outcome)) return false;
+          }
         }
         if (full) {
           std::vector<std::string> keep;

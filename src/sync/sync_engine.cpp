@@ -25,7 +25,8 @@ std::vector<std::string> Notices(const SessionNews& news) {
     notices.push_back("“" + title + "”在服务器上也被修改，您的版本已存入“同步冲突”分类");
   }
   for (const std::string& title : news.refused) {
-    notices.push_back("服务器拒绝了对“" + title + "”的修改（没有权限），您的版本已存入“同步冲突”分类");
+    notices.push_back("服务器拒绝了对“" + title +
+                      "”的修改（没有权限），您的版本已存入“同步冲突”分类");
   }
   for (const std::string& title : news.folded) {
     notices.push_back("团队已有分类“" + title + "”，新建的同名分类已并入其中");
@@ -55,17 +56,10 @@ std::string StatusLine(const SyncStatus& status) {
 }
 
 std::string TeamDetails(PhraseStore& store, const SyncStatus& status) {
-  TeamState state;
-  store.WithConnection(
-      [&](SqlRunner& sql) {
-        state = team_outbox::State(sql);
-        return true;
-      },
-      false);
+  const TeamState state = team_outbox::StateOf(store);
   if (!state.joined) return {};
-  std::string details = "团队服务器：" + state.url + "\n角色：" + state.role +
-                        "\n本地修订号：" + std::to_string(state.lastRev) + "\n状态：" +
-                        StatusLine(status);
+  std::string details = "团队服务器：" + state.url + "\n角色：" + state.role + "\n本地修订号：" +
+                        std::to_string(state.lastRev) + "\n状态：" + StatusLine(status);
   if (state.lastOnline > 0) {
     const std::time_t when = static_cast<std::time_t>(state.lastOnline);
     std::tm local{};
@@ -121,18 +115,10 @@ void SyncEngine::Wake() {
 }
 
 bool SyncEngine::Joined(PhraseStore& store) {
-  bool joined = false;
-  store.WithConnection(
-      [&](SqlRunner& sql) {
-        joined = team_outbox::State(sql).joined;
-        return true;
-      },
-      false);
-  return joined;
+  return team_outbox::StateOf(store).joined;
 }
 
-bool SyncEngine::Wait(int socket, std::chrono::milliseconds timeout, bool* woken,
-                      bool* readable) {
+bool SyncEngine::Wait(int socket, std::chrono::milliseconds timeout, bool* woken, bool* readable) {
   pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {socket, POLLIN, 0}};
   const int count = ::poll(fds, socket >= 0 ? 2 : 1, static_cast<int>(timeout.count()));
   *woken = count > 0 && (fds[0].revents & POLLIN) != 0;
@@ -176,13 +162,7 @@ void SyncEngine::Run() {
   bool readable = false;
   while (!stop_) {
     if (!session.IsOpen()) {
-      TeamState state;
-      store_.WithConnection(
-          [&](SqlRunner& sql) {
-            state = team_outbox::State(sql);
-            return true;
-          },
-          false);
+      const TeamState state = team_outbox::StateOf(store_);
       SessionNews news;
       if (!state.joined) {
         error = "本地库没有加入团队";

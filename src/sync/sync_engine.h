@@ -16,10 +16,10 @@ namespace velquo {
 // What the engine tells the desktop after every change of its state.
 struct SyncStatus {
   bool online = false;
-  std::int64_t offlineSince = 0;  // seconds since 1970; 0 while online
-  int waiting = 0;                // local edits not yet on the server
-  int conflicts = 0;              // phrases in the conflict category
-  std::string error;              // why it is offline, when it knows
+  std::int64_t offlineSince = 0;     // seconds since 1970; 0 while online
+  int waiting = 0;                   // local edits not yet on the server
+  int conflicts = 0;                 // phrases in the conflict category
+  std::string error;                 // why it is offline, when it knows
   std::vector<std::string> notices;  // what the last exchange brought (conflicts, refusals)
 };
 

@@ -70,8 +70,8 @@ TeamOperation OperationFor(const OutboxEntry& entry) {
   operation.baseRevision = entry.baseRev;
   const TeamRow& row = entry.row;
   if (row.kind == TeamRowKind::Category) {
-    operation.kind = row.deleted ? TeamOperation::Kind::DeleteCategory
-                                 : TeamOperation::Kind::UpsertCategory;
+    operation.kind =
+        row.deleted ? TeamOperation::Kind::DeleteCategory : TeamOperation::Kind::UpsertCategory;
     operation.category.uuid = row.uuid;
     operation.category.title = row.title;
   } else {

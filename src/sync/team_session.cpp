@@ -58,8 +58,7 @@ bool TeamSession::Local(const std::function<bool(SqlRunner&)>& work, std::string
   return Fail(error, "本地库写入失败：" + failure);
 }
 
-bool TeamSession::Connect(const std::string& url, const std::string& password,
-                          std::string* error) {
+bool TeamSession::Connect(const std::string& url, const std::string& password, std::string* error) {
   Close();
   PgError pgError;
   if (!pg_.Open(url, &pgError, password)) {
@@ -92,7 +91,8 @@ bool TeamSession::CacheAttachments(const std::vector<TeamPhrase>& phrases, std::
       const std::filesystem::path path = CachedAttachmentPath(dataDir_, attachment);
       if (CachedCopyMatches(path, attachment.sha256)) continue;
       const TeamAttachmentBytes fetched = server_->FetchAttachment(attachment.sha256);
-      if (!fetched.ok) return Fail(error, "附件 " + attachment.name + " 下载失败：" + fetched.error);
+      if (!fetched.ok)
+        return Fail(error, "附件 " + attachment.name + " 下载失败：" + fetched.error);
       if (Sha256Hex(fetched.bytes) != attachment.sha256) {
         return Fail(error, "附件 " + attachment.name + " 的内容与其 SHA-256 不符，未收下");
       }
@@ -105,13 +105,7 @@ bool TeamSession::CacheAttachments(const std::vector<TeamPhrase>& phrases, std::
 }
 
 bool TeamSession::Pull(SessionNews* news, std::string* error) {
-  std::int64_t since = 0;
-  store_.WithConnection(
-      [&](SqlRunner& sql) {
-        since = team_outbox::State(sql).lastRev;
-        return true;
-      },
-      false);
+  const std::int64_t since = team_outbox::StateOf(store_).lastRev;
   TeamPull pull = server_->Pull(since);
   if (!pull.ok) return Fail(error, "拉取团队库失败：" + pull.error.message);
   if (!pull.full && pull.categories.empty() && pull.phrases.empty() && pull.revision == since) {
@@ -123,7 +117,8 @@ bool TeamSession::Pull(SessionNews* news, std::string* error) {
   for (const TeamCategory& category : pull.categories) rows.push_back(RowFromServer(category));
   for (const TeamPhrase& phrase : pull.phrases) rows.push_back(RowFromServer(phrase));
   const std::size_t count = rows.size();
-  const PullOutcome outcome = ApplyPull(store_, dataDir_, std::move(rows), pull.revision, pull.full);
+  const PullOutcome outcome =
+      ApplyPull(store_, dataDir_, std::move(rows), pull.revision, pull.full);
   if (!outcome.ok) return Fail(error, outcome.error);
   if (news) {
     news->pulled += static_cast<int>(count);
@@ -204,7 +199,15 @@ bool TeamSession::SyncAll(SessionNews* news, std::string* error) {
   SessionNews local;
   SessionNews& seen = news ? *news : local;
   const int pushedBefore = seen.pushed;
-  if (!Pull(&seen, error) || !Push(false, &seen, error) || !SendUses(error)) return false;
+  if (!Pull(&seen, error)) return false;
+  bool work = true;
+  store_.WithConnection(
+      [&](SqlRunner& sql) {
+        work = team_outbox::HasWork(sql);
+        return true;
+      },
+      false);
+  if (work && (!Push(false, &seen, error) || !SendUses(error))) return false;
   // Our own changes come back as the newest revisions: the library then holds the server's.
   if (seen.pushed > pushedBefore && !Pull(&seen, error)) return false;
   // Written when it changed, or once a minute: every write makes the desktop reload its lists.
@@ -222,13 +225,7 @@ bool TeamSession::TakeNotifications(bool* changed, std::string* error) {
   *changed = false;
   PgError pgError;
   if (!pg_.ConsumeInput(&pgError)) return Fail(error, "与团队服务器的连接断开：" + pgError.message);
-  std::int64_t known = 0;
-  store_.WithConnection(
-      [&](SqlRunner& sql) {
-        known = team_outbox::State(sql).lastRev;
-        return true;
-      },
-      false);
+  const std::int64_t known = team_outbox::StateOf(store_).lastRev;
   for (const PgNotification& notification : pg_.DrainNotifications()) {
     std::int64_t revision = 0;
     const std::string& payload = notification.payload;

@@ -6,9 +6,9 @@ namespace velquo {
 
 // What a local edit and a newer server version of the same row make together.
 struct MergeOutcome {
-  TeamRow merged;        // what the library holds afterwards
-  bool conflict = false; // a field both sides changed differently: the server's value was kept
-  bool push = false;     // `merged` differs from the server's version and must be sent
+  TeamRow merged;         // what the library holds afterwards
+  bool conflict = false;  // a field both sides changed differently: the server's value was kept
+  bool push = false;      // `merged` differs from the server's version and must be sent
 };
 
 // Merges per field against `base`, the version the local edit started from: a field changed

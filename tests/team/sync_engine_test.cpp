@@ -32,8 +32,8 @@ class TeamSyncTest : public TeamTest {
   // Edits the team phrase `uuid` on `desk` as the desktop's editor would.
   static bool Edit(TeamDesk& desk, const std::string& uuid, const std::string& title,
                    const std::string& content) {
-    const int classId = std::stoi(desk.Value(
-        "select class from huashu where uuid = '" + uuid + "'"));
+    const int classId =
+        std::stoi(desk.Value("select class from huashu where uuid = '" + uuid + "'"));
     return desk.store().UpdatePhrase(desk.PhraseId(uuid), title, content, "", classId, classId);
   }
   std::string ServerValue(const std::string& sql) {
@@ -66,8 +66,10 @@ TEST_F(TeamSyncTest, EditsReachTheOtherDeskAndAClosedDeskCatchesUpWhenStarted) {
   b->StartEngine();
   ASSERT_TRUE(WaitUntil([&] { return b->PhraseText(Phrase()) == "greeting|change 20"; }, 10s));
   EXPECT_TRUE(WaitUntil(
-      [&] { return b->State().lastRev == std::stoll(ServerValue(
-                                             "select revision from velquo.revision_counter")); },
+      [&] {
+        return b->State().lastRev ==
+               std::stoll(ServerValue("select revision from velquo.revision_counter"));
+      },
       10s));
 }
 
@@ -79,8 +81,10 @@ TEST_F(TeamSyncTest, EditsMadeOfflineWaitThenArriveOnceWhenTheServerIsBack) {
   ASSERT_TRUE(WaitUntil([&] { return a->LastStatus().online && b->LastStatus().online; }, 10s));
 
   ASSERT_TRUE(cluster_.Sql("postgres", "ALTER DATABASE " + db_ + " ALLOW_CONNECTIONS false"));
-  ASSERT_TRUE(cluster_.Sql("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                       "WHERE datname = '" + db_ + "'"));
+  ASSERT_TRUE(cluster_.Sql("postgres",
+                           "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                           "WHERE datname = '" +
+                               db_ + "'"));
   ASSERT_TRUE(WaitUntil([&] { return !a->LastStatus().online; }, 10s));
 
   const int granted = a->CategoryId(Uuid(kGranted));
@@ -97,14 +101,27 @@ TEST_F(TeamSyncTest, EditsMadeOfflineWaitThenArriveOnceWhenTheServerIsBack) {
   ASSERT_TRUE(cluster_.Sql("postgres", "ALTER DATABASE " + db_ + " ALLOW_CONNECTIONS true"));
   ASSERT_TRUE(WaitUntil([&] { return a->Waiting() == 0; }, 15s));
   ASSERT_TRUE(WaitUntil(
-      [&] {
-        return b->Value("select count(*) from huashu where title like 'offline %'") == "50";
-      },
+      [&] { return b->Value("select count(*) from huashu where title like 'offline %'") == "50"; },
       15s));
   EXPECT_EQ(ServerValue("select count(*) from velquo.phrases where title like 'offline %'"), "50");
   EXPECT_EQ(ServerValue("select count(*) from velquo.history where new_values->>'title' "
                         "like 'offline %'"),
             "50");
+}
+
+TEST_F(TeamSyncTest, UsesOfTeamPhrasesAreCountedOnTheServerOnce) {
+  auto a = Desk("agnes");
+  const int id = a->PhraseId(Phrase());
+  ASSERT_TRUE(a->store().RecordUse(id, 20000));
+  ASSERT_TRUE(a->store().RecordUse(id, 20000));
+  ASSERT_TRUE(a->store().RecordUse(id, 20001));
+  std::string error;
+  ASSERT_TRUE(a->Sync(&error)) << error;
+  ASSERT_TRUE(a->Sync(&error)) << error;
+  EXPECT_EQ(ServerValue("select string_agg(uses::text, ',' order by day) from velquo.usage "
+                        "where agent = 'agnes'"),
+            "2,1");
+  EXPECT_EQ(a->Value("select count(*) from team_use"), "0");
 }
 
 // The conflict table, each desk exchanging when the test says (as `velquo team sync`).
@@ -166,7 +183,9 @@ TEST_F(TeamSyncTest, TheSameNewCategoryMadeOfflineTwiceEndsAsOne) {
     std::string refusal;
     int id = 0;
     EXPECT_TRUE(desk.store().WithConnection(
-        [&](SqlRunner& sql) { return (id = team_tables::AddTeamCategory(sql, "Refunds", &refusal)) != 0; },
+        [&](SqlRunner& sql) {
+          return (id = team_tables::AddTeamCategory(sql, "Refunds", &refusal)) != 0;
+        },
         true))
         << refusal;
     EXPECT_TRUE(desk.store().AddPhrase(phrase, "text", "", id));
@@ -182,8 +201,8 @@ TEST_F(TeamSyncTest, TheSameNewCategoryMadeOfflineTwiceEndsAsOne) {
   for (TeamDesk* desk : {c.get(), d.get()}) {
     EXPECT_EQ(desk->Value("select count(*) from class where title = 'Refunds'"), "1");
     EXPECT_EQ(desk->Value("select group_concat(h.title, ',') from (select h.title from "
-                                "huashu h join class k on k.id = h.class where k.title = "
-                                "'Refunds' order by h.title) h"),
+                          "huashu h join class k on k.id = h.class where k.title = "
+                          "'Refunds' order by h.title) h"),
               "from C,from D");
   }
 }

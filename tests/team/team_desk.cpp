@@ -8,8 +8,8 @@ namespace velquo::testing {
 
 TeamDesk::TeamDesk(const std::string& url) : url_(url) {
   EXPECT_TRUE(store_.StartUp(dir_.path()));
-  EXPECT_TRUE(store_.WithConnection(
-      [&](SqlRunner& sql) { return team_outbox::Join(sql, url); }, true));
+  EXPECT_TRUE(
+      store_.WithConnection([&](SqlRunner& sql) { return team_outbox::Join(sql, url); }, true));
 }
 
 TeamDesk::~TeamDesk() {
@@ -39,8 +39,8 @@ bool TeamDesk::Sync(std::string* error, SessionNews* news) {
   TeamSession session(store_, dir_.path());
   std::string failure;
   SessionNews ignored;
-  const bool ok = session.Connect(url_, {}, &failure) &&
-                  session.SyncAll(news ? news : &ignored, &failure);
+  const bool ok =
+      session.Connect(url_, {}, &failure) && session.SyncAll(news ? news : &ignored, &failure);
   if (error) *error = failure;
   return ok;
 }
@@ -74,14 +74,7 @@ SyncStatus TeamDesk::LastStatus() {
 }
 
 TeamState TeamDesk::State() {
-  TeamState state;
-  store_.WithConnection(
-      [&](SqlRunner& sql) {
-        state = team_outbox::State(sql);
-        return true;
-      },
-      false);
-  return state;
+  return team_outbox::StateOf(store_);
 }
 
 int TeamDesk::Waiting() {
@@ -95,15 +88,16 @@ int TeamDesk::Waiting() {
   return waiting;
 }
 
+int TeamDesk::LocalId(const std::string& table, const std::string& uuid) {
+  return std::stoi(Value("select coalesce(max(id), 0) from " + table + " where uuid = '" + uuid + "'"));
+}
+
 int TeamDesk::PhraseId(const std::string& uuid) {
-  const std::string id = Value("select coalesce(max(id), 0) from huashu where uuid = '" +
-                                     uuid + "'");
-  return std::stoi(id);
+  return LocalId("huashu", uuid);
 }
 
 int TeamDesk::CategoryId(const std::string& uuid) {
-  return std::stoi(
-      Value("select coalesce(max(id), 0) from class where uuid = '" + uuid + "'"));
+  return LocalId("class", uuid);
 }
 
 std::string TeamDesk::PhraseText(const std::string& uuid) {
@@ -112,7 +106,8 @@ std::string TeamDesk::PhraseText(const std::string& uuid) {
 
 std::vector<std::string> TeamDesk::ConflictCopies() {
   return Values(
-      "select h.title || '|' || h.content from huashu h join class c on c.id = h.class where c.title = '" +
+      "select h.title || '|' || h.content from huashu h join class c on c.id = h.class where "
+      "c.title = '" +
       std::string(team_tables::kConflictCategory) + "' and c.uuid is null order by h.id");
 }
 

@@ -47,6 +47,8 @@ class TeamDesk {
   std::vector<std::string> ConflictCopies();
 
  private:
+  int LocalId(const std::string& table, const std::string& uuid);
+
   TempDir dir_;
   std::string url_;
   PhraseStore store_;

@@ -70,14 +70,7 @@ class TeamStoreTest : public ::testing::Test {
     return entries;
   }
   TeamState State() {
-    TeamState state;
-    store_.WithConnection(
-        [&](SqlRunner& sql) {
-          state = team_outbox::State(sql);
-          return true;
-        },
-        false);
-    return state;
+    return team_outbox::StateOf(store_);
   }
   std::vector<std::vector<std::string>> ConflictCopies() {
     return raw().Rows(
@@ -268,8 +261,8 @@ TEST_F(TeamStoreTest, LeavingKeepsWaitingEditsAsConflictCopies) {
   const int classId = TeamClassId();
   ASSERT_TRUE(store_.UpdatePhrase(LocalId("p"), "greeting", "unsent", "", classId, classId));
   int kept = 0;
-  ASSERT_TRUE(store_.WithConnection([&](SqlRunner& sql) { return team_outbox::Leave(sql, &kept); },
-                                    true));
+  ASSERT_TRUE(
+      store_.WithConnection([&](SqlRunner& sql) { return team_outbox::Leave(sql, &kept); }, true));
   EXPECT_EQ(kept, 1);
   EXPECT_EQ(raw().Value("select count(*) from huashu where uuid is not null"), "0");
   EXPECT_EQ(ConflictCopies(), (std::vector<std::vector<std::string>>{{"greeting", "unsent"}}));
@@ -281,10 +274,12 @@ TEST(TeamStoreUpgrade, AnOlderLibraryGainsTheTeamTablesAndKeepsItsRows) {
   {
     RawDb old(dir.path() / "data");
     old.Exec("CREATE TABLE class (id INTEGER PRIMARY KEY, title TEXT)");
-    old.Exec("CREATE TABLE huashu (id INTEGER PRIMARY KEY, title TEXT,content TEXT,file TEXT,"
-             "class INT)");
-    old.Exec("CREATE TABLE applist (id INTEGER PRIMARY KEY, name TEXT, path TEXT, cmd TEXT, "
-             "follow TEXT)");
+    old.Exec(
+        "CREATE TABLE huashu (id INTEGER PRIMARY KEY, title TEXT,content TEXT,file TEXT,"
+        "class INT)");
+    old.Exec(
+        "CREATE TABLE applist (id INTEGER PRIMARY KEY, name TEXT, path TEXT, cmd TEXT, "
+        "follow TEXT)");
     old.Exec("INSERT INTO class VALUES (1, 'old')");
     old.Exec("INSERT INTO huashu VALUES (1, 't', 'kept', '', 1)");
   }

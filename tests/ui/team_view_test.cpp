@@ -1,5 +1,5 @@
-#include <QLabel>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,9 +46,11 @@ class TeamViewTest : public QObject {
     QVERIFY(store_->WithConnection(
         [](SqlRunner& sql) {
           return sql.Exec("insert into team_state (id, url, role) values (1, 'team', 'agent')") &&
-                 sql.Exec("insert into class (id, title, uuid, rev) values (7, '团队话术', 'c', 1)") &&
-                 sql.Exec("insert into huashu (title, content, class, uuid, rev) "
-                          "values ('问候', '您好', 7, 'p', 1)");
+                 sql.Exec(
+                     "insert into class (id, title, uuid, rev) values (7, '团队话术', 'c', 1)") &&
+                 sql.Exec(
+                     "insert into huashu (title, content, class, uuid, rev) "
+                     "values ('问候', '您好', 7, 'p', 1)");
         },
         true));
     store_->LoadCategories();
@@ -86,9 +88,11 @@ class TeamViewTest : public QObject {
     const int id = store_->Phrases().at(0).id;
     EditorRequest request{EditorRequest::kChange, 2, id, 1, 7};
     request.readOnly = true;
-    EditWindow editor(request,
-                      EditorServices{*store_, shell_, icons_.get(), clipboard, windows, autofill,
-                                     {}, {}, [&saved] { ++saved; }});
+    EditWindow editor(
+        request, EditorServices{
+                     *store_, shell_, icons_.get(), clipboard, windows, autofill, {}, {}, [&saved] {
+                       ++saved;
+                     }});
     QCOMPARE(editor.ContentBox()->toPlainText(), QStringLiteral("您好"));
     QVERIFY(editor.ContentBox()->isReadOnly());
     QVERIFY(editor.TitleBox()->isReadOnly());

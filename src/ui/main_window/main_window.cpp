@@ -377,8 +377,8 @@ void MainWindow::SetTeamStatus(const QString& text) {
   if (!teamStatus_) {
     teamStatus_ = new QLabel(this);
     teamStatus_->setAccessibleName(QStringLiteral("团队同步状态"));
-    teamStatus_->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;")
-                                   .arg(skin::Argb(skin::kMutedText).name()));
+    teamStatus_->setStyleSheet(
+        QStringLiteral("font-size: 11px; color: %1;").arg(skin::Argb(skin::kMutedText).name()));
   }
   teamStatus_->setText(text);
   teamStatus_->setVisible(!text.isEmpty());
