@@ -204,7 +204,9 @@ TEST_F(ClipboardPasteTest, AnotherApplicationsSelectionIsReadWithoutTouchingTheC
     const std::optional<std::string> got = OnWorker([&] { return clipboard_.SelectionText(5s); });
     // Compared whole, but never printed: most of these texts are long.
     EXPECT_EQ(got.has_value(), c.read);
-    if (got && c.read) EXPECT_TRUE(*got == c.text) << got->size() << " bytes";
+    if (got && c.read) {
+      EXPECT_TRUE(*got == c.text) << got->size() << " bytes";
+    }
   }
   {
     const std::uint64_t since = clipboard_.SelectionChangeCount();

@@ -94,12 +94,9 @@ TEST_F(SearchTest, LikeSemantics) {
       EXPECT_EQ(Titles(set), c.titles) << c.keyword << (kept ? " (kept copy)" : "");
     }
     // With the phrase's id, which counts its use when it is delivered.
-    int id = 0;
-    for (const Phrase& p : store().Phrases()) id = p.title == "全角" ? p.id : id;
     MatchResultSet set = store().SearchPhrases("全角");
     ASSERT_EQ(set.Count(), 1);
-    EXPECT_NE(id, 0);
-    EXPECT_EQ(set.matches[0], (MatchEntry{"全角", "ＡＢＣ全角字母", "[file=/f]\r\n", id}));
+    EXPECT_EQ(set.matches[0], (MatchEntry{"全角", "ＡＢＣ全角字母", "[file=/f]\r\n", 3}));
   }
 }
 
