@@ -131,9 +131,13 @@ class Win32DeliveryTest : public ::testing::Test {
       {clipboard_, windows_, input_, shell_, ui_, targets_, switches_, lane_, SleepFor}};
   DragInput drag_{{switches_, shell_, windows_, targets_, dragHook_, lastClickedHook_,
                    pointerTimer_, followTimer_},
-                  {.deliverFromList = [this](const PhraseToDeliver& p) {
-                     delivery_.DeliverFromList(p);
-                   }}};
+                  ListDelivery()};
+
+  DragInput::Seams ListDelivery() {
+    DragInput::Seams seams;
+    seams.deliverFromList = [this](const PhraseToDeliver& p) { delivery_.DeliverFromList(p); };
+    return seams;
+  }
 };
 
 TEST_F(Win32DeliveryTest, ADoubleClickPastesTheChatFormatThenPressesEnter) {

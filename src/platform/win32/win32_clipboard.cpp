@@ -173,14 +173,14 @@ std::uint64_t Win32Clipboard::ChangeCount() {
 }
 
 int Win32Clipboard::WatchChanges(std::function<void()> callback) {
-  std::lock_guard lock(mutex_);
-  watchers_.emplace(nextWatcher_, std::move(callback));
-  return nextWatcher_++;
+  std::lock_guard lock(watchers_->mutex);
+  watchers_->callbacks.emplace(watchers_->next, std::move(callback));
+  return watchers_->next++;
 }
 
 void Win32Clipboard::UnwatchChanges(int id) {
-  std::lock_guard lock(mutex_);
-  watchers_.erase(id);
+  std::lock_guard lock(watchers_->mutex);
+  watchers_->callbacks.erase(id);
 }
 
 void Win32Clipboard::Changed() {
@@ -190,11 +190,11 @@ void Win32Clipboard::Changed() {
   }
   changed_.notify_all();
   // Watchers are looked up when the UI thread gets to them: one removed meanwhile is not called.
-  ui_.Post([this] {
+  ui_.Post([shared = watchers_] {
     std::vector<std::function<void()>> watchers;
     {
-      std::lock_guard lock(mutex_);
-      for (const auto& [id, watcher] : watchers_) watchers.push_back(watcher);
+      std::lock_guard lock(shared->mutex);
+      for (const auto& [id, watcher] : shared->callbacks) watchers.push_back(watcher);
     }
     for (const auto& watcher : watchers) watcher();
   });

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -56,8 +57,13 @@ class Win32Clipboard : public Clipboard {
   std::condition_variable changed_;
   std::uint64_t changes_ = 0;
   std::uint64_t fetches_ = 0;
-  std::map<int, std::function<void()>> watchers_;
-  int nextWatcher_ = 1;
+  // Shared with the notices posted to the UI thread, which may run after we are gone.
+  struct Watchers {
+    std::mutex mutex;
+    std::map<int, std::function<void()>> callbacks;
+    int next = 1;
+  };
+  std::shared_ptr<Watchers> watchers_ = std::make_shared<Watchers>();
 };
 
 }  // namespace velquo

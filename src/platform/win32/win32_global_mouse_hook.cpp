@@ -1,22 +1,14 @@
 #include "platform/win32/win32_global_mouse_hook.h"
 
 #include <optional>
-#include <mutex>
 
 namespace velquo {
-
-// Outlives the hook in the tasks it posted: a task arriving after Remove finds no callback.
-struct Win32GlobalMouseHook::Shared {
-  std::mutex mutex;
-  Callback callback;
-  UiThread* ui = nullptr;
-};
 
 namespace {
 
 // A low-level hook procedure has no context of its own, but runs on the thread that
 // installed it: each hook thread keeps its own.
-thread_local std::shared_ptr<Win32GlobalMouseHook::Shared> current;
+thread_local std::shared_ptr<win32::PostedCallback<MouseEvent>> current;
 thread_local HHOOK hook = nullptr;
 
 std::optional<MouseEvent::Kind> KindOf(WPARAM message) {
@@ -30,19 +22,10 @@ std::optional<MouseEvent::Kind> KindOf(WPARAM message) {
 }
 
 LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HC_ACTION) {
-    if (auto kind = KindOf(wParam); kind && current) {
+  if (code == HC_ACTION && current) {
+    if (auto kind = KindOf(wParam)) {
       const auto* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-      MouseEvent event{*kind, {static_cast<int>(info->pt.x), static_cast<int>(info->pt.y)}};
-      std::shared_ptr<Win32GlobalMouseHook::Shared> state = current;
-      state->ui->Post([state, event] {
-        Win32GlobalMouseHook::Callback callback;
-        {
-          std::lock_guard lock(state->mutex);
-          callback = state->callback;
-        }
-        if (callback) callback(event);
-      });
+      current->Post({*kind, {static_cast<int>(info->pt.x), static_cast<int>(info->pt.y)}});
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -50,22 +33,12 @@ LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-Win32GlobalMouseHook::Win32GlobalMouseHook(UiThread& ui)
-    : ui_(ui), shared_(std::make_shared<Shared>()) {
-  shared_->ui = &ui_;
-}
-
-Win32GlobalMouseHook::~Win32GlobalMouseHook() { Remove(); }
-
 bool Win32GlobalMouseHook::Install(Callback callback) {
-  {
-    std::lock_guard lock(shared_->mutex);
-    shared_->callback = std::move(callback);
-  }
+  callback_->Set(std::move(callback));
   if (Installed()) return true;
   return thread_.Start(
-      [shared = shared_] {
-        current = shared;
+      [callback = callback_] {
+        current = callback;
         hook = SetWindowsHookExW(WH_MOUSE_LL, MouseProc, GetModuleHandleW(nullptr), 0);
         return hook != nullptr;
       },
@@ -74,8 +47,7 @@ bool Win32GlobalMouseHook::Install(Callback callback) {
 
 void Win32GlobalMouseHook::Remove() {
   thread_.Stop();
-  std::lock_guard lock(shared_->mutex);
-  shared_->callback = nullptr;
+  callback_->Clear();
 }
 
 }  // namespace velquo

@@ -1,58 +1,39 @@
 #include "platform/win32/win32_key_watcher.h"
 
-#include <mutex>
+#include <algorithm>
 
 #include "common/steady_clock.h"
 
 namespace velquo {
 
-struct Win32KeyWatcher::Shared {
-  std::mutex mutex;
-  Callback callback;  // cleared by Remove: reports still queued then go nowhere
-  UiThread* ui = nullptr;
-  int vk = 0;
-  int heldIntervalMs = 0;
-  bool down = false;  // hook thread only
-  UINT_PTR heldTimer = 0;  // hook thread only
-
-  void Report(bool held, std::int64_t timeMs) {
-    ui->Post([self = current, held, timeMs] {
-      Callback callback;
-      {
-        std::lock_guard lock(self->mutex);
-        callback = self->callback;
-      }
-      if (callback) callback(KeyNotice{self->vk, held, timeMs});
-    });
-  }
-
-  static thread_local std::shared_ptr<Shared> current;
-  static thread_local HHOOK hook;
-};
-
-thread_local std::shared_ptr<Win32KeyWatcher::Shared> Win32KeyWatcher::Shared::current;
-thread_local HHOOK Win32KeyWatcher::Shared::hook = nullptr;
-
 namespace {
 
-using Shared = Win32KeyWatcher::Shared;
+// The hook thread's own state: the hook procedure and the timer have no context.
+struct Watch {
+  std::shared_ptr<win32::PostedCallback<KeyNotice>> callback;
+  int vk = 0;
+  UINT heldIntervalMs = 0;
+  bool down = false;
+  UINT_PTR heldTimer = 0;
+};
+thread_local Watch watch;
+thread_local HHOOK hook = nullptr;
 
 void CALLBACK HeldTick(HWND, UINT, UINT_PTR, DWORD) {
-  if (Shared::current && Shared::current->down) Shared::current->Report(true, SteadyMillis());
+  if (watch.down) watch.callback->Post({watch.vk, true, SteadyMillis()});
 }
 
 LRESULT CALLBACK KeyProc(int code, WPARAM wParam, LPARAM lParam) {
-  const auto& self = Shared::current;
   const auto* info = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-  if (code == HC_ACTION && self && static_cast<int>(info->vkCode) == self->vk) {
+  if (code == HC_ACTION && watch.callback && static_cast<int>(info->vkCode) == watch.vk) {
     const bool press = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
-    if (press && !self->down) {  // a repeat of a held key is no press
-      self->down = true;
-      self->Report(false, SteadyMillis());
-      self->heldTimer = SetTimer(nullptr, 0, static_cast<UINT>(self->heldIntervalMs), HeldTick);
-    } else if (!press && self->down) {
-      self->down = false;
-      KillTimer(nullptr, self->heldTimer);
+    if (press && !watch.down) {  // a repeat of a held key is no press
+      watch.down = true;
+      watch.callback->Post({watch.vk, false, SteadyMillis()});
+      watch.heldTimer = SetTimer(nullptr, 0, watch.heldIntervalMs, HeldTick);
+    } else if (!press && watch.down) {
+      watch.down = false;
+      KillTimer(nullptr, watch.heldTimer);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -60,32 +41,25 @@ LRESULT CALLBACK KeyProc(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-Win32KeyWatcher::~Win32KeyWatcher() { Remove(); }
-
 bool Win32KeyWatcher::Install(int vk, int heldIntervalMs, Callback callback) {
   Remove();
-  shared_ = std::make_shared<Shared>();
-  shared_->ui = &ui_;
-  shared_->vk = vk;
-  shared_->heldIntervalMs = std::max(heldIntervalMs, 1);
-  shared_->callback = std::move(callback);
+  callback_->Set(std::move(callback));
+  const UINT interval = static_cast<UINT>(std::max(heldIntervalMs, 1));
   return thread_.Start(
-      [shared = shared_] {
-        Shared::current = shared;
-        Shared::hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyProc, GetModuleHandleW(nullptr), 0);
-        return Shared::hook != nullptr;
+      [callback = callback_, vk, interval] {
+        watch = {callback, vk, interval};
+        hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyProc, GetModuleHandleW(nullptr), 0);
+        return hook != nullptr;
       },
       [] {
-        UnhookWindowsHookEx(Shared::hook);
-        if (Shared::current->down) KillTimer(nullptr, Shared::current->heldTimer);
+        UnhookWindowsHookEx(hook);
+        if (watch.down) KillTimer(nullptr, watch.heldTimer);
       });
 }
 
 void Win32KeyWatcher::Remove() {
   thread_.Stop();
-  if (!shared_) return;
-  std::lock_guard lock(shared_->mutex);
-  shared_->callback = nullptr;
+  callback_->Clear();
 }
 
 }  // namespace velquo

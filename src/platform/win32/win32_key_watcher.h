@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/key_watcher.h"
-#include "platform/ui_thread.h"
 #include "platform/win32/hook_thread.h"
+#include "platform/win32/posted_callback.h"
 
 namespace velquo {
 
@@ -12,17 +12,15 @@ namespace velquo {
 // timer of that thread. Reports reach the callback through the UI thread.
 class Win32KeyWatcher : public KeyWatcher {
  public:
-  explicit Win32KeyWatcher(UiThread& ui) : ui_(ui) {}
-  ~Win32KeyWatcher() override;
+  explicit Win32KeyWatcher(UiThread& ui)
+      : callback_(std::make_shared<win32::PostedCallback<KeyNotice>>(ui)) {}
+  ~Win32KeyWatcher() override { Remove(); }
 
   bool Install(int vk, int heldIntervalMs, Callback callback) override;
   void Remove() override;
 
-  struct Shared;
-
  private:
-  UiThread& ui_;
-  std::shared_ptr<Shared> shared_;
+  std::shared_ptr<win32::PostedCallback<KeyNotice>> callback_;
   win32::HookThread thread_;
 };
 

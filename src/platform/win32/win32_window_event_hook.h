@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/ui_thread.h"
 #include "platform/win32/hook_thread.h"
+#include "platform/win32/posted_callback.h"
 #include "platform/window_event_hook.h"
 
 namespace velquo {
@@ -12,17 +12,16 @@ namespace velquo {
 // start/end of top-level windows; events reach the callback through the UI thread.
 class Win32WindowEventHook : public WindowEventHook {
  public:
-  explicit Win32WindowEventHook(UiThread& ui);
-  ~Win32WindowEventHook() override;
+  explicit Win32WindowEventHook(UiThread& ui)
+      : callback_(std::make_shared<win32::PostedCallback<WindowEvent>>(ui)) {}
+  ~Win32WindowEventHook() override { Remove(); }
 
   bool Install(Callback callback) override;
   void Remove() override;
   bool Installed() const override { return thread_.Running(); }
 
-  struct Shared;
-
  private:
-  std::shared_ptr<Shared> shared_;
+  std::shared_ptr<win32::PostedCallback<WindowEvent>> callback_;
   win32::HookThread thread_;
 };
 
