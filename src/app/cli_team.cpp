@@ -8,6 +8,8 @@
 #include <iostream>
 
 #include "app/cli_commands.h"
+#include "store/phrase_store.h"
+#include "store/team_outbox.h"
 #include "sync/pg_connection.h"
 #include "sync/pg_url.h"
 
@@ -36,13 +38,13 @@ constexpr std::array kTeamSubcommands = {
     TeamSubcommand{
         {"admin", "grant", ""}, "team admin grant URL ROLE CATEGORY", 3, 3, RunTeamGrant},
     TeamSubcommand{
-        {"put", "", ""}, "team put CATEGORY TITLE TEXT [UUID] --url URL", 3, 4, RunTeamPut},
-    TeamSubcommand{{"delete", "", ""}, "team delete UUID --url URL", 1, 1, RunTeamDelete},
-    TeamSubcommand{{"history", "", ""}, "team history UUID --url URL", 1, 1, RunTeamHistory},
+        {"put", "", ""}, "team put CATEGORY TITLE TEXT [UUID] [--url URL]", 3, 4, RunTeamPut},
+    TeamSubcommand{{"delete", "", ""}, "team delete UUID [--url URL]", 1, 1, RunTeamDelete},
+    TeamSubcommand{{"history", "", ""}, "team history UUID [--url URL]", 1, 1, RunTeamHistory},
     TeamSubcommand{
-        {"restore", "", ""}, "team restore UUID --rev N --url URL", 1, 1, RunTeamRestore},
+        {"restore", "", ""}, "team restore UUID --rev N [--url URL]", 1, 1, RunTeamRestore},
     TeamSubcommand{{"stats", "", ""},
-                   "team stats [--days N] [--top N] [--unused] --url URL",
+                   "team stats [--days N] [--top N] [--unused] [--url URL]",
                    0,
                    0,
                    RunTeamStats},
@@ -134,7 +136,23 @@ bool JoinedTeamUrl(CliContext& context, std::string* url) {
     *url = given->second;
     return true;
   }
-  context.err << "velquo: give the team server with --url URL\n";
+  // Without one, the team this library joined; a library that is missing or damaged is only
+  // read here, never created.
+  TeamState state;
+  if (context.store.Open(context.dataDir, OpenMode::Read)) {
+    context.store.WithConnection(
+        [&](SqlRunner& sql) {
+          state = team_outbox::State(sql);
+          return true;
+        },
+        false);
+  }
+  if (state.joined) {
+    *url = state.url;
+    return true;
+  }
+  context.err << "velquo: give the team server with --url URL, or join it first (velquo team "
+                 "join URL)\n";
   return false;
 }
 

@@ -69,6 +69,10 @@ TEST_F(CliTeamSyncTest, JoinStatusSyncAndLeave) {
   ran = Velquo({"list", "--json"}, dir);
   EXPECT_NE(ran.out.find("\"Granted\""), std::string::npos) << ran.out;
 
+  // The joined team's server is the one the script commands reach without --url.
+  ran = Velquo({"team", "stats", "--json"}, dir);
+  EXPECT_EQ(ran.code, 0) << ran.err;
+
   ran = Velquo({"team", "join", cluster_.Url(db_, "ada")}, dir);
   EXPECT_EQ(ran.code, 1);
   EXPECT_NE(ran.err.find("leave it first"), std::string::npos) << ran.err;
@@ -84,6 +88,7 @@ TEST_F(CliTeamSyncTest, JoinStatusSyncAndLeave) {
   ran = Velquo({"list", "--json"}, dir);
   EXPECT_EQ(ran.out.find("\"Granted\""), std::string::npos) << ran.out;
   EXPECT_EQ(Velquo({"team", "sync"}, dir).code, 1);
+  EXPECT_EQ(Velquo({"team", "stats"}, dir).code, 2);
 }
 
 TEST_F(CliTeamSyncTest, ATeamImportIsOneRevisionOrNothing) {
