@@ -48,10 +48,14 @@ TEST_F(ThunderbirdTest, ADraftKeepsThePastedHtmlWithItsPictureAsAnInlinePart) {
                         {"text/html", text + "<br><img src=\"data:image/png;base64," +
                                           Base64Of(files.png) + "\">"}});
   ASSERT_TRUE(owner.WaitReady());
-  ASSERT_TRUE(ClickAt(mail_->BodyPoint()));
-  ASSERT_TRUE(Keys({"ctrl+v"}));
-  // A compose window just opened may take seconds before its body answers.
-  ASSERT_TRUE(WaitUntil([&] { return !owner.Asked().empty(); }, 20s));
+  // A compose window just opened may take seconds before its body takes keys, and drops
+  // those sent before: paste again until it asks (a second copy does not change the checks).
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return ClickAt(mail_->BodyPoint()) && Keys({"ctrl+v"}) &&
+               WaitUntil([&] { return !owner.Asked().empty(); }, 4s);
+      },
+      40s));
 
   const auto draft = mail_->SaveDraft();
   ASSERT_TRUE(draft.has_value());
