@@ -215,4 +215,11 @@ bool Win32Clipboard::WaitForFetch(std::uint64_t since, std::chrono::milliseconds
   return changed_.wait_for(lock, timeout, [&] { return fetches_ > since; });
 }
 
+bool Win32Clipboard::WaitForSelectionChange(std::uint64_t, std::chrono::milliseconds timeout) {
+  // The whole wait, as a selection that never comes: the application finishes selecting
+  // meanwhile, before anything copies it.
+  std::this_thread::sleep_for(timeout);
+  return false;
+}
+
 }  // namespace velquo

@@ -36,6 +36,13 @@ class Win32Clipboard : public Clipboard {
   bool WaitForChange(std::uint64_t since, std::chrono::milliseconds timeout) override;
   std::uint64_t FetchCount() override;
   bool WaitForFetch(std::uint64_t since, std::chrono::milliseconds timeout) override;
+  // Windows keeps no selection apart from the clipboard: it never changes and holds no text,
+  // so word-selection matching copies what is selected instead.
+  std::uint64_t SelectionChangeCount() override { return 0; }
+  bool WaitForSelectionChange(std::uint64_t since, std::chrono::milliseconds timeout) override;
+  std::optional<std::string> SelectionText(std::chrono::milliseconds) override {
+    return std::nullopt;
+  }
 
  private:
   void Run(const std::function<void()>& task);
