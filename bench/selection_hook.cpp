@@ -10,6 +10,7 @@
 #include "delivery/switch_settings.h"
 #include "delivery/target_apps.h"
 #include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_input_synth.h"
 #include "platform/fake/fake_key_watcher.h"
 #include "platform/fake/fake_mouse_hook.h"
 #include "platform/fake/fake_processes.h"
@@ -52,13 +53,15 @@ struct Desktop {
   FakeShell shell;
   FakeUiThread ui;
   FakeClipboard clipboard;
+  FakeInputSynth input;
   FakeMouseHook hook;
   FakeKeyWatcher keys;
   SwitchSettings switches;
   TargetApps apps{windows, processes, store, ui, shell};
   PhraseSearch search{store, shell, ui};
   SerialWorker lane;
-  SelectionMatcher matcher{{switches, hook, keys, apps, windows, clipboard, search, shell, lane}};
+  SelectionMatcher matcher{
+      {switches, hook, keys, apps, windows, clipboard, input, search, shell, lane}};
 };
 
 // Alternates a press and a release; neither starts a copy, so only the hook's own work counts.

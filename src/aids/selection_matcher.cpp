@@ -4,11 +4,14 @@
 #include <string>
 #include <utility>
 
+#include "common/scope_exit.h"
 #include "common/serial_worker.h"
+#include "content/chat_format.h"
 #include "delivery/keys.h"
 #include "delivery/switch_settings.h"
 #include "delivery/target_apps.h"
 #include "platform/clipboard.h"
+#include "platform/input_synth.h"
 #include "platform/key_watcher.h"
 #include "platform/shell.h"
 #include "platform/window_system.h"
@@ -30,6 +33,9 @@ constexpr std::int64_t kDoublePressMaxMs = 300;
 constexpr auto kSelectionWait = 200ms;
 // An owner that has not answered by then shows nothing.
 constexpr auto kAnswerWait = 200ms;
+// The copy ends as soon as the clipboard changes; an application that does not copy is given
+// up on after this.
+constexpr auto kCopyWait = 100ms;
 
 constexpr std::string_view kOnNotice = "划词搜索已开启";
 constexpr std::string_view kOffNotice = "划词搜索已关闭";
@@ -103,11 +109,26 @@ void SelectionMatcher::OnMouse(const MouseEvent& event) {
 }
 
 void SelectionMatcher::SearchSelection(std::uint64_t since) {
-  // A selection taken before the press is an older one, not what the agent just selected.
-  if (!p_.clipboard.WaitForSelectionChange(since, kSelectionWait)) return;
+  // A selection taken before the press is an older one, not what the agent just selected: an
+  // application that keeps no selection of its own can still copy what is selected in it.
+  if (!p_.clipboard.WaitForSelectionChange(since, kSelectionWait)) return CopyAndSearch();
   if (std::optional<std::string> text = p_.clipboard.SelectionText(kAnswerWait)) {
     p_.search.SearchForSelection(*text);
   }
+}
+
+void SelectionMatcher::CopyAndSearch() {
+  std::string saved = p_.clipboard.Text().value_or("");
+  if (!saved.empty()) TextToClipboard(p_.clipboard, "");
+  // The agent's text comes back however the copy or the search ends.
+  ScopeExit restore([&] {
+    if (!saved.empty()) TextToClipboard(p_.clipboard, saved);
+  });
+  const std::uint64_t cleared = p_.clipboard.ChangeCount();
+  PressWithCtrl(p_.input, vk::kC);
+  // Without a change nothing was copied, and what the clipboard holds is not the selection.
+  if (!p_.clipboard.WaitForChange(cleared, kCopyWait)) return;
+  p_.search.SearchForSelection(p_.clipboard.Text().value_or(""));
 }
 
 }  // namespace velquo

@@ -10,6 +10,7 @@
 namespace velquo {
 
 class Clipboard;
+class InputSynth;
 class KeyWatcher;
 struct KeyNotice;
 class PhraseSearch;
@@ -20,8 +21,9 @@ class WindowSystem;
 struct SwitchSettings;
 
 // Word-selection matching: CapsLock pressed twice turns it on or off; while on, text selected
-// with the mouse in a listed application is read from the selection (never copied), searched
-// for, and the matching phrases pop up beside the pointer.
+// with the mouse in a listed application is read from the selection, searched for, and the
+// matching phrases pop up beside the pointer. Only an application that keeps no selection is
+// sent Ctrl+C, and the agent's clipboard text is given back.
 class SelectionMatcher {
  public:
   struct Ports {
@@ -31,6 +33,7 @@ class SelectionMatcher {
     TargetApps& targets;
     WindowSystem& windows;
     Clipboard& clipboard;
+    InputSynth& input;  // Ctrl+C, for an application that keeps no selection
     PhraseSearch& search;
     Shell& shell;
     SerialWorker& lane;  // shared with paste delivery: a search never interleaves with a paste
@@ -65,6 +68,8 @@ class SelectionMatcher {
   // Reads the selection the application takes after the press counted `since` and searches
   // for it (on the lane).
   void SearchSelection(std::uint64_t since);
+  // Copies the selection through the clipboard and searches for it (on the lane).
+  void CopyAndSearch();
 
   Ports p_;
   // When CapsLock last went down, while that press may still begin a double press.

@@ -46,7 +46,7 @@ struct InputAids::Parts {
         paste({clipboard, desktop.Windows(), desktop.Input(), shell, ui, targets, switches, lane,
                SleepFor}),
         selection({switches, *selectionHook, desktop.Keys(), targets, desktop.Windows(), clipboard,
-                   search, shell, lane}),
+                   desktop.Input(), search, shell, lane}),
         docking({switches, desktop.WindowEvents(), desktop.Windows(), targets, store, shell,
                  dockWorker}),
         drag({switches, shell, desktop.Windows(), targets, *dragHook, *lastClickedHook,

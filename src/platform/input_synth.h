@@ -23,6 +23,7 @@ inline constexpr int kShift = 0x10;
 inline constexpr int kControl = 0x11;
 inline constexpr int kMenu = 0x12;  // Alt
 inline constexpr int kCapital = 0x14;
+inline constexpr int kC = 0x43;
 inline constexpr int kV = 0x56;
 }  // namespace vk
 

@@ -7,6 +7,7 @@
 
 #include "common/serial_worker.h"
 #include "content/chat_format.h"
+#include "delivery/keys.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_input_synth.h"
 #include "platform/fake/fake_key_watcher.h"
@@ -18,6 +19,30 @@ namespace velquo {
 namespace {
 
 using Kind = MouseEvent::Kind;
+
+// Stands in for an application that keeps no selection of its own: Ctrl+C copies what is
+// selected in it, if anything, onto the clipboard.
+class CopyingInput : public FakeInputSynth {
+ public:
+  explicit CopyingInput(FakeClipboard& clipboard) : clipboard_(clipboard) {}
+  void KeyDown(int vk) override {
+    FakeInputSynth::KeyDown(vk);
+    if (vk == vk::kControl) ctrl_ = true;
+    if (vk == vk::kC && ctrl_ && copies) TextToClipboard(clipboard_, *copies);
+  }
+  void KeyUp(int vk) override {
+    FakeInputSynth::KeyUp(vk);
+    if (vk == vk::kControl) ctrl_ = false;
+  }
+  std::optional<std::string> copies;
+
+ private:
+  FakeClipboard& clipboard_;
+  bool ctrl_ = false;
+};
+
+const std::vector<InputEvent> kCtrlC = {InputEvent::Down(vk::kControl), InputEvent::Down(vk::kC),
+                                        InputEvent::Up(vk::kControl), InputEvent::Up(vk::kC)};
 
 class SelectionMatcherTest : public FakeDeskTest {
  protected:
@@ -39,7 +64,7 @@ class SelectionMatcherTest : public FakeDeskTest {
   }
 
   SelectionMatcher::Ports Ports(PhraseSearch& search) {
-    return {switches_, hook_, keys_, targets_, windows_, clipboard_, search, shell_, lane_};
+    return {switches_, hook_, keys_, targets_, windows_, clipboard_, input_, search, shell_, lane_};
   }
 
   // The hook sees `events`; after each press the application under the pointer takes the
@@ -58,7 +83,7 @@ class SelectionMatcherTest : public FakeDeskTest {
   }
 
   FakeClipboard clipboard_;
-  FakeInputSynth input_;  // nothing may be typed into the application
+  CopyingInput input_{clipboard_};  // a key is typed only into an application without a selection
   FakeMouseHook hook_;
   FakeKeyWatcher keys_;
   PhraseSearch search_{store_, shell_, ui_};
@@ -240,8 +265,6 @@ TEST_F(SelectionMatcherTest, NothingIsShownWithoutAFreshTextSelectionThatItsOwne
     bool silent;
     bool noMatchNotice;
   } cases[] = {
-      // Also a selection the application took before the press: an older one.
-      {"no selection taken since the press", std::nullopt, false, false},
       {"a selection without text", std::optional<std::string>(), false, false},
       {"an owner that does not answer", "蓝鲸退款", true, false},
       {"only blanks selected", "   ", false, false},
@@ -266,6 +289,35 @@ TEST_F(SelectionMatcherTest, NothingIsShownWithoutAFreshTextSelectionThatItsOwne
   }
   EXPECT_EQ(clipboard_.ChangeCount(), clipboardChanges);
   EXPECT_TRUE(input_.Events().empty());
+}
+
+TEST_F(SelectionMatcherTest, AnApplicationWithoutASelectionIsCopiedFromAndTheAgentsTextComesBack) {
+  struct Case {
+    std::string_view name;
+    std::optional<std::string> copies;
+    bool shows;
+  } cases[] = {
+      {"it copies the selected text", "蓝鲸退款", true},
+      {"it copies nothing", std::nullopt, false},
+      {"it copies blanks", "   ", false},
+  };
+  matcher_.SetEnabled(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextToClipboard(clipboard_, "客户的订单号");
+    // Also a selection taken before the press: an older one, not what the agent selected.
+    clipboard_.Select("旧的选择");
+    input_.Clear();
+    input_.copies = c.copies;
+    const std::size_t shown = ui_.Messages().size();
+
+    Drag({100, 100}, {300, 100}, std::nullopt);
+
+    EXPECT_EQ(input_.Events(), kCtrlC);
+    EXPECT_EQ(ui_.Messages().size(), shown + (c.shows ? 1 : 0));
+    if (c.shows) EXPECT_EQ(search_.Results()->keyword, "蓝鲸退款");
+    EXPECT_EQ(clipboard_.Text(), "客户的订单号");
+  }
 }
 
 TEST_F(SelectionMatcherTest, AFailedSearchIsReportedAndShowsNoResults) {

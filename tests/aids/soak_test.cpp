@@ -445,7 +445,8 @@ class SoakTest : public FakeDeskTest {
   PasteDelivery paste_{{clipboard_, windows_, input_, shell_, ui_, targets_, switches_, lane_,
                         [](std::chrono::milliseconds) {}}};
   SelectionMatcher selection_{
-      {switches_, selectionHook_, keys_, targets_, windows_, clipboard_, search_, shell_, lane_}};
+      {switches_, selectionHook_, keys_, targets_, windows_, clipboard_, input_, search_, shell_,
+       lane_}};
   DragInput drag_{{switches_, shell_, windows_, targets_, dragHook_, lastClickedHook_,
                    pointerTimer_, followTimer_},
                   Seams()};

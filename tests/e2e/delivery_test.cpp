@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -15,7 +16,40 @@ namespace {
 
 using namespace e2e;
 
-using DeliveryE2eTest = VelquoDeskTest;
+class DeliveryE2eTest : public VelquoDeskTest {
+ protected:
+  // Drags the mouse over the transcript's first line, as the agent selects a word; returns the
+  // line's end, where the results open.
+  static std::optional<Point> SelectFirstLine(const ChatClient& chat) {
+    const Rect r = ClientRect(chat.window());
+    const Point lineStart{r.left + 14, r.top + 24};
+    const Point lineEnd{r.left + 300, r.top + 24};
+    // A click below the line first: pressing on text already selected would drag it instead.
+    if (!Agent({"mousemove", "--sync", Str(lineStart.x), Str(lineStart.y + 150),
+                "click",     "1",      "sleep",          "0.1",
+                "mousemove", "--sync", Str(lineStart.x), Str(lineStart.y),
+                "mousedown", "1",      "sleep",          "0.1",
+                "mousemove", "--sync", Str(lineEnd.x),   Str(lineEnd.y),
+                "sleep",     "0.1",    "mouseup",        "1"})) {
+      return std::nullopt;
+    }
+    return lineEnd;
+  }
+
+  // The results window once it shows `title`; 0 when it does not.
+  static WindowId WaitForResults(std::string_view title) {
+    WindowId results = 0;
+    std::string shown;
+    WaitUntil(
+        [&] {
+          results = FindByClass("SoWindow");
+          if (results != 0) Agent({"getwindowname", Str(results)}, &shown);
+          return results != 0 && shown.starts_with(title);
+        },
+        10s);
+    return shown.starts_with(title) ? results : 0;
+  }
+};
 
 TEST_F(DeliveryE2eTest, ADraggedCardArrivesInTheChatFormatOfTheWindowItIsDroppedOn) {
   const std::string content = "你好[强]，[微笑]再见";
@@ -68,41 +102,21 @@ TEST_F(DeliveryE2eTest, CapsLockTwiceThenASelectionShowsTheMatchesWithoutTouchin
                    .extra = {"--own-clipboard", "what the agent copied before"}});
   ASSERT_TRUE(chat.WaitReady());  // the clipboard is the chat client's from now on
 
-  const Rect r = ClientRect(chat.window());
-  const Point lineStart{r.left + 14, r.top + 24};
-  const Point lineEnd{r.left + 300, r.top + 24};
-  // A click below the line first: pressing on text already selected would drag it instead.
-  auto select = [&] {
-    return Agent({"mousemove", "--sync", Str(lineStart.x), Str(lineStart.y + 150),
-                  "click",     "1",      "sleep",          "0.1",
-                  "mousemove", "--sync", Str(lineStart.x), Str(lineStart.y),
-                  "mousedown", "1",      "sleep",          "0.1",
-                  "mousemove", "--sync", Str(lineEnd.x),   Str(lineEnd.y),
-                  "sleep",     "0.1",    "mouseup",        "1"});
-  };
-
   // Off at start: a selection does nothing.
-  ASSERT_TRUE(select());
+  ASSERT_TRUE(SelectFirstLine(chat));
   std::this_thread::sleep_for(800ms);
   EXPECT_EQ(FindByClass("SoWindow"), 0u);
 
   ASSERT_TRUE(Agent({"key", "Caps_Lock", "sleep", "0.18", "key", "Caps_Lock"}));
   std::this_thread::sleep_for(300ms);
   const std::size_t keysBefore = chat.Lines("key").size();
-  ASSERT_TRUE(select());
-  WindowId results = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (results = FindByClass("SoWindow")) != 0; }, 10s));
-  std::string title;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        Agent({"getwindowname", Str(results)}, &title);
-        return title.starts_with("退货 匹配结果2条");
-      },
-      5s))
-      << title;
+  const std::optional<Point> lineEnd = SelectFirstLine(chat);
+  ASSERT_TRUE(lineEnd);
+  const WindowId results = WaitForResults("退货 匹配结果2条");
+  ASSERT_NE(results, 0u);
   const Rect shown = ClientRect(results);
-  EXPECT_LE(std::abs(shown.left - lineEnd.x), 2);
-  EXPECT_LE(std::abs(shown.top - lineEnd.y), 2);
+  EXPECT_LE(std::abs(shown.left - lineEnd->x), 2);
+  EXPECT_LE(std::abs(shown.top - lineEnd->y), 2);
   // Read from the selection: nobody asked for the agent's clipboard or replaced it, and no
   // key reached the chat window.
   EXPECT_TRUE(chat.Lines("clipboard").empty()) << chat.Lines("clipboard").front().at(1);
@@ -114,6 +128,29 @@ TEST_F(DeliveryE2eTest, CapsLockTwiceThenASelectionShowsTheMatchesWithoutTouchin
   const auto formats = WaitForPaste(chat);
   ASSERT_TRUE(formats.count(std::string(kWeChatFormat)));
   EXPECT_EQ(formats.at(std::string(kWeChatFormat)), Hex(BuildChatXml("wx", "退货地址见订单\r\n")));
+}
+
+TEST_F(DeliveryE2eTest, AProgramThatKeepsNoSelectionIsCopiedFromAndTheAgentsTextComesBack) {
+  ASSERT_TRUE(MakeLibrary({{"关于退货：七天内可退", ""}, {"发货时间", ""}}, {{app_}}));
+  ASSERT_TRUE(StartVelquo());
+  ChatClient chat({.windowClass = "WeChatMainWndForPC",
+                   .geometry = {420, 150, 1020, 600},
+                   .transcript = "退货",
+                   .extra = {"--no-selection", "--own-clipboard", "what the agent copied before"}});
+  ASSERT_TRUE(chat.WaitReady());
+  ASSERT_TRUE(Agent({"key", "Caps_Lock", "sleep", "0.18", "key", "Caps_Lock"}));
+  std::this_thread::sleep_for(300ms);
+
+  ASSERT_TRUE(SelectFirstLine(chat));
+  ASSERT_NE(WaitForResults("退货 匹配结果1条"), 0u);
+  // Ctrl+C reached the chat window, and the agent's text is on the clipboard again.
+  bool copied = false;
+  for (const auto& line : chat.Lines("key")) {
+    if (line.size() > 3 && line[1] == "press" && line[3] == "63") copied = true;  // c
+  }
+  EXPECT_TRUE(copied);
+  EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "what the agent copied before"; }, 5s))
+      << ClipboardText();
 }
 
 TEST_F(DeliveryE2eTest, PlainClicksAndUnlistedWindowsNeverStartAMatch) {

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -153,7 +154,33 @@ class Transcript : public QTextEdit {
  public:
   explicit Transcript(QTextEdit* input) : input_(input) {}
 
+  // Selects with the mouse without ever taking the X selection (PRIMARY), as programs that
+  // keep none do; Ctrl+C still copies what is selected.
+  void KeepNoSelection() { viewport()->installEventFilter(this); }
+
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (watched != viewport() ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+         type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)) {
+      return QTextEdit::eventFilter(watched, event);
+    }
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (!(mouse->buttons() & Qt::LeftButton) && type != QEvent::MouseButtonRelease) return true;
+    QTextCursor cursor = textCursor();
+    const int at = cursorForPosition(mouse->position().toPoint()).position();
+    if (type == QEvent::MouseButtonPress) {
+      setFocus();
+      cursor.setPosition(at);
+    } else {
+      cursor.setPosition(at, QTextCursor::KeepAnchor);
+    }
+    // Unlike the text control's own mouse handling, setting the cursor leaves PRIMARY alone.
+    setTextCursor(cursor);
+    return true;
+  }
+
   void keyPressEvent(QKeyEvent* event) override {
     if (event->matches(QKeySequence::Paste)) {
       input_->setFocus();
@@ -209,6 +236,7 @@ int main(int argc, char** argv) {
        "Put this text on the clipboard once shown; log each request for it and its loss.", "text"},
       {"own-wechat", "With --own-clipboard: offer this WeChat payload beside the text.", "xml"},
       {"gtk-paste", "Paste like a GTK chat client (blind requests first); Enter sends."},
+      {"no-selection", "Select in the transcript without taking the X selection."},
   });
   parser.process(app);
   // Qt names every window's WM_CLASS class after the application.
@@ -234,6 +262,7 @@ int main(int argc, char** argv) {
   transcript->setReadOnly(true);
   transcript->setPlainText(parser.value("transcript"));
   transcript->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  if (parser.isSet("no-selection")) transcript->KeepNoSelection();
   layout->addWidget(transcript, 2);
   layout->addWidget(input, 1);
   QStringList g = parser.value("rect").split(',');
