@@ -1,5 +1,8 @@
 #include "store/phrase_search.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "common/regex_matcher.h"
 #include "common/text.h"
 #include "platform/shell.h"
@@ -26,14 +29,33 @@ bool KeywordTooLong(std::string_view keyword) {
   return false;
 }
 
-PhraseSearch::PhraseSearch(PhraseStore& store, Shell& shell, UiThread& uiThread)
+namespace {
+
+void RankByUse(std::vector<MatchEntry>& matches, const UseCounts& uses) {
+  // Each phrase's uses looked up once, not at every comparison.
+  std::vector<std::pair<int, MatchEntry>> ranked;
+  ranked.reserve(matches.size());
+  for (MatchEntry& entry : matches) ranked.emplace_back(UsesOf(uses, entry.id), std::move(entry));
+  // Stable: phrases alike in uses and title keep their table order.
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    return ByUse(a.first, a.second.title, b.first, b.second.title) < 0;
+  });
+  for (std::size_t i = 0; i < ranked.size(); ++i) matches[i] = std::move(ranked[i].second);
+}
+
+}  // namespace
+
+PhraseSearch::PhraseSearch(PhraseStore& store, Shell& shell, UiThread& uiThread, UseSource uses)
     : store_(store),
       shell_(shell),
       uiThread_(uiThread),
+      uses_(std::move(uses)),
       results_(std::make_shared<const MatchResultSet>()) {}
 
 std::shared_ptr<const MatchResultSet> PhraseSearch::Rebuild(std::string_view keyword) {
-  auto fresh = std::make_shared<const MatchResultSet>(store_.SearchPhrases(keyword));
+  MatchResultSet found = store_.SearchPhrases(keyword);
+  if (uses_) RankByUse(found.matches, *uses_());
+  auto fresh = std::make_shared<const MatchResultSet>(std::move(found));
   std::lock_guard lock(mutex_);
   results_ = fresh;
   return fresh;
