@@ -1,7 +1,7 @@
 #include "store/phrase_search.h"
 
 #include <algorithm>
-#include <utility>
+#include <cstdint>
 
 #include "common/regex_matcher.h"
 #include "common/text.h"
@@ -32,15 +32,24 @@ bool KeywordTooLong(std::string_view keyword) {
 namespace {
 
 void RankByUse(std::vector<MatchEntry>& matches, const UseCounts& uses) {
-  // Each phrase's uses looked up once, not at every comparison.
-  std::vector<std::pair<int, MatchEntry>> ranked;
-  ranked.reserve(matches.size());
-  for (MatchEntry& entry : matches) ranked.emplace_back(UsesOf(uses, entry.id), std::move(entry));
+  // Sorts places, not entries (three texts each), with each phrase's uses looked up once.
+  struct Place {
+    int uses;
+    std::uint32_t index;
+  };
+  std::vector<Place> order;
+  order.reserve(matches.size());
+  for (std::uint32_t i = 0; i < matches.size(); ++i) {
+    order.push_back({UsesOf(uses, matches[i].id), i});
+  }
   // Stable: phrases alike in uses and title keep their table order.
-  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
-    return ByUse(a.first, a.second.title, b.first, b.second.title) < 0;
+  std::stable_sort(order.begin(), order.end(), [&](const Place& a, const Place& b) {
+    return ByUse(a.uses, matches[a.index].title, b.uses, matches[b.index].title) < 0;
   });
-  for (std::size_t i = 0; i < ranked.size(); ++i) matches[i] = std::move(ranked[i].second);
+  std::vector<MatchEntry> ranked;
+  ranked.reserve(matches.size());
+  for (const Place& place : order) ranked.push_back(std::move(matches[place.index]));
+  matches = std::move(ranked);
 }
 
 }  // namespace
