@@ -17,8 +17,7 @@ namespace {
 void SearchPhrases(benchmark::State& state, const char* keyword, bool keepCopy) {
   BenchDir dir;
   PhraseStore store;
-  if (!store.StartUp(dir.path()) ||
-      !store.ImportLibrary(MakePhrases(100000, "商品咨询"), ImportMode::Append)) {
+  if (!StartWithPhrases(store, dir.path(), 100000, "商品咨询")) {
     state.SkipWithError("could not build the library");
     return;
   }
@@ -53,8 +52,7 @@ BENCHMARK_CAPTURE(SearchPhrases, ascii_word_other_case_from_file, "vip", false)
 void SelectionSearch(benchmark::State& state, const char* keyword, bool ranked) {
   BenchDir dir;
   PhraseStore store;
-  if (!store.StartUp(dir.path()) ||
-      !store.ImportLibrary(MakePhrases(100000, "商品咨询"), ImportMode::Append)) {
+  if (!StartWithPhrases(store, dir.path(), 100000, "商品咨询")) {
     state.SkipWithError("could not build the library");
     return;
   }
