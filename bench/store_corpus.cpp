@@ -60,4 +60,9 @@ std::vector<ImportRow> MakePhrases(int count, const std::string& category) {
   return rows;
 }
 
+bool StartWithPhrases(PhraseStore& store, const std::filesystem::path& dir, int count,
+                      const std::string& category) {
+  return store.StartUp(dir) && store.ImportLibrary(MakePhrases(count, category), ImportMode::Append);
+}
+
 }  // namespace velquo::bench

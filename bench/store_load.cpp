@@ -10,8 +10,7 @@ namespace {
 void LoadPhrases(benchmark::State& state) {
   BenchDir dir;
   PhraseStore store;
-  if (!store.StartUp(dir.path()) ||
-      !store.ImportLibrary(MakePhrases(10000, "大分类"), ImportMode::Append)) {
+  if (!StartWithPhrases(store, dir.path(), 10000, "大分类")) {
     state.SkipWithError("could not build the library");
     return;
   }

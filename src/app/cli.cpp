@@ -30,11 +30,27 @@ void PrintHelp(std::ostream& out) {
          "  --mode MODE     import only: overwrite or append\n"
          "  --team CATEGORY import only: into the team category CATEGORY, as one change\n"
          "  --url URL       team commands: the team server (postgresql://...)\n"
-         "  --role, --rev, --days, --top, --unused\n"
-         "                  team commands: see 'velquo team'\n"
+         "  --days N, --top N, --unused\n"
+         "                  stats and team stats: the last N days (30), the N most used\n"
+         "                  (20), and the phrases not used in those days\n"
+         "  --role, --rev   team commands: see 'velquo team'\n"
          "  --help          show this help\n"
          "  --version       show the version\n\n"
          "Exit codes: 0 done, 1 failed, 2 usage error.\n";
+}
+
+bool TakesOption(const Subcommand& command, std::string_view option) {
+  return std::ranges::find(command.options, option) != command.options.end();
+}
+
+// "velquo stats, velquo team": where a named option belongs.
+std::string CommandsTaking(std::string_view option) {
+  std::string names;
+  for (const Subcommand& command : Subcommands()) {
+    if (!TakesOption(command, option)) continue;
+    names += (names.empty() ? "velquo " : ", velquo ") + std::string(command.name);
+  }
+  return names;
 }
 
 int UsageError(const std::string& message) {
@@ -119,8 +135,11 @@ int RunCli(const CommandLine& line) {
     return UsageError("usage: velquo " + std::string(command->name) + " " +
                       std::string(command->usage));
   }
-  if (!toTeam && !line.teamOptions.empty() && !command->takesTeamOptions) {
-    return UsageError("option --" + line.teamOptions.begin()->first + " is for the team commands");
+  for (const auto& [name, value] : line.teamOptions) {
+    if (!toTeam && !TakesOption(*command, name)) {
+      return UsageError("option --" + name + " goes with " + CommandsTaking(name) + ", not with " +
+                        line.subcommand);
+    }
   }
   if (command->usageError) {
     const std::string message = command->usageError(line.arguments, toTeam ? "append" : line.mode);

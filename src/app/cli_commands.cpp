@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/cli_exchange.h"
+#include "app/cli_stats.h"
 #include "app/cli_team.h"
 #include "common/text.h"
 #include "store/phrase_search.h"
@@ -123,11 +124,18 @@ int RunSearch(CliContext& context, const std::vector<std::string>& arguments) {
   return kExitOk;
 }
 
+constexpr std::array<std::string_view, 3> kStatsOptions = {"days", "top", "unused"};
+constexpr std::array<std::string_view, 6> kTeamOptions = {"url",  "role", "rev",
+                                                          "days", "top",  "unused"};
+
 constexpr std::array kSubcommands = {
     Subcommand{"list", "[CATEGORY]",
                "categories with their phrase counts, or one category's phrases", 0, 1, RunList},
     Subcommand{"search", "WORD", "phrases whose keywords or text contain WORD", 1, 1, RunSearch,
                false, SearchUsageError},
+    Subcommand{"stats", "[--days N] [--top N] [--unused]",
+               "the most used phrases of the last N days (30); with --unused, the unused too", 0, 0,
+               RunStats, false, nullptr, OpenMode::Read, false, true, kStatsOptions},
     Subcommand{"export", "FILE", "write every phrase to the Excel workbook FILE (.xlsx)", 1, 1,
                RunExportCommand, false, ExportUsageError, OpenMode::Read, true},
     Subcommand{"import", "FILE --mode overwrite|append | FILE --team CATEGORY",
@@ -136,7 +144,7 @@ constexpr std::array kSubcommands = {
                1, 1, RunImportCommand, true, ImportUsageError, OpenMode::Write, true},
     Subcommand{"team", "join|status|sync|leave|admin|put|delete|history|restore|stats ...",
                "the team library on its PostgreSQL server (velquo team, for the forms)", 0, 7,
-               RunTeamCommand, false, TeamUsageError, OpenMode::Read, false, true, true},
+               RunTeamCommand, false, TeamUsageError, OpenMode::Read, false, true, kTeamOptions},
 };
 
 }  // namespace
@@ -144,6 +152,20 @@ constexpr std::array kSubcommands = {
 int CommandFailed(CliContext& context, std::string_view reason) {
   context.err << "velquo: " << reason << '\n';
   return kExitFailure;
+}
+
+bool NumberOption(CliContext& context, const std::string& name, long long fallback, long long min,
+                  long long* value) {
+  const auto given = context.teamOptions.find(name);
+  if (given == context.teamOptions.end()) {
+    *value = fallback;
+    return true;
+  }
+  const std::string& text = given->second;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  if (ec == std::errc() && end == text.data() + text.size() && *value >= min) return true;
+  context.err << "velquo: --" << name << " needs a whole number of at least " << min << '\n';
+  return false;
 }
 
 void PrintJson(std::ostream& out, const json& value) {

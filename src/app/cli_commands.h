@@ -26,7 +26,8 @@ struct CliContext {
   std::ostream& out;
   std::ostream& err;
   std::string mode = {};                                // --mode, for the subcommands that take it
-  std::map<std::string, std::string> teamOptions = {};  // for the team commands
+  // The named options given (--url, --days, ...): the team commands' and the stats options.
+  std::map<std::string, std::string> teamOptions = {};
 };
 
 struct Subcommand {
@@ -45,15 +46,20 @@ struct Subcommand {
   // Its output only reports what it did: once the command succeeded, output that cannot be
   // written is said on standard error and does not fail it (a retry would do it twice).
   bool outputIsSummary = false;
-  // Works on a server, not on the library: the data directory is not opened (the command
-  // opens the library itself when it needs it).
+  // The data directory is not opened before the command runs: it works on a server, or checks
+  // its options first; it opens the library itself when it needs it.
   bool skipsLibrary = false;
-  // Accepts the team options (--url, --role, ...).
-  bool takesTeamOptions = false;
+  // The named options it accepts, by name without dashes (--url, --days, ...).
+  std::span<const std::string_view> options = {};
 };
 
 // Reports a failed command on `context.err`; returns kExitFailure.
 int CommandFailed(CliContext& context, std::string_view reason);
+
+// A whole-number option (--rev, --days, --top) of at least `min`, or `fallback` when it is
+// not given; false after reporting a usage error.
+bool NumberOption(CliContext& context, const std::string& name, long long fallback, long long min,
+                  long long* value);
 
 // Writes one JSON document on a line of its own.
 void PrintJson(std::ostream& out, const nlohmann::ordered_json& value);

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <charconv>
 #include <iostream>
 
 #include "app/cli_commands.h"
@@ -153,20 +152,6 @@ bool JoinedTeamUrl(CliContext& context, std::string* url) {
   }
   context.err << "velquo: give the team server with --url URL, or join it first (velquo team "
                  "join URL)\n";
-  return false;
-}
-
-bool TeamNumberOption(CliContext& context, const std::string& name, long long fallback,
-                      long long min, long long* value) {
-  const auto given = context.teamOptions.find(name);
-  if (given == context.teamOptions.end()) {
-    *value = fallback;
-    return true;
-  }
-  const std::string& text = given->second;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  if (ec == std::errc() && end == text.data() + text.size() && *value >= min) return true;
-  context.err << "velquo: --" << name << " needs a whole number of at least " << min << '\n';
   return false;
 }
 

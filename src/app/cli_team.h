@@ -20,10 +20,6 @@ std::string TeamUsageError(const std::vector<std::string>& arguments, std::strin
 bool ConnectTeam(CliContext& context, const std::string& url, PgConnection* pg);
 // The server of the commands that work on a joined team: --url; false after reporting.
 bool JoinedTeamUrl(CliContext& context, std::string* url);
-// An integer team option (--rev, --days, --top) at least `min`, or `fallback` when absent;
-// false after reporting a usage error.
-bool TeamNumberOption(CliContext& context, const std::string& name, long long fallback,
-                      long long min, long long* value);
 
 // The subcommands of team (cli_team_library.cpp, cli_team_admin.cpp).
 int RunTeamAdminInit(CliContext& context, const std::vector<std::string>& arguments);

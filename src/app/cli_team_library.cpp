@@ -1,8 +1,8 @@
-#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "app/cli_commands.h"
+#include "app/cli_stats.h"
 #include "app/cli_team.h"
 #include "sync/team_rows.h"
 #include "sync/team_server.h"
@@ -49,16 +49,18 @@ std::string HistoryLine(const TeamHistoryEntry& entry) {
   return line;
 }
 
-json UsesJson(const std::vector<TeamPhraseUses>& rows) {
-  json array = json::array();
-  for (const TeamPhraseUses& r : rows) {
-    array.push_back({{"uuid", r.phraseUuid},
-                     {"title", r.title},
-                     {"category", r.categoryTitle},
-                     {"uses", r.uses},
-                     {"agents", r.agents}});
+StatsRow TeamRow(const TeamPhraseUses& r, bool used) {
+  std::string line = r.categoryTitle + '\t' + r.title + '\t' + r.phraseUuid;
+  if (used) {
+    line = std::to_string(r.uses) + '\t' + std::to_string(r.agents) +
+           (r.agents == 1 ? " agent" : " agents") + '\t' + line;
   }
-  return array;
+  return {{{"uuid", r.phraseUuid},
+           {"title", r.title},
+           {"category", r.categoryTitle},
+           {"uses", r.uses},
+           {"agents", r.agents}},
+          line};
 }
 
 }  // namespace
@@ -163,7 +165,7 @@ int RunTeamRestore(CliContext& context, const std::vector<std::string>& argument
     context.err << "velquo: restore needs --rev N (a revision from velquo team history)\n";
     return kExitUsage;
   }
-  if (!TeamNumberOption(context, "rev", 0, 1, &revision)) return kExitUsage;
+  if (!NumberOption(context, "rev", 0, 1, &revision)) return kExitUsage;
   PgConnection pg;
   int code = kExitFailure;
   if (!OpenJoined(context, &pg, &code)) return code;
@@ -172,36 +174,15 @@ int RunTeamRestore(CliContext& context, const std::vector<std::string>& argument
 }
 
 int RunTeamStats(CliContext& context, const std::vector<std::string>&) {
-  long long days = 0;
-  long long top = 0;
-  if (!TeamNumberOption(context, "days", 30, 1, &days) ||
-      !TeamNumberOption(context, "top", 20, 1, &top)) {
-    return kExitUsage;
-  }
-  const bool unused = context.teamOptions.contains("unused");
+  StatsOptions options;
+  if (!ReadStatsOptions(context, &options)) return kExitUsage;
   PgConnection pg;
   int code = kExitFailure;
   if (!OpenJoined(context, &pg, &code)) return code;
-  const TeamStats stats = TeamServer(pg).Stats(static_cast<int>(std::min(days, 36500LL)),
-                                               static_cast<int>(std::min(top, 1000000LL)), unused);
+  const TeamStats stats =
+      TeamServer(pg).Stats(options.QueryDays(), options.QueryTop(), options.unused);
   if (!stats.ok) return CommandFailed(context, stats.error);
-  if (context.json) {
-    json value = {{"days", days}, {"top", UsesJson(stats.top)}};
-    if (unused) value["unused"] = UsesJson(stats.unused);
-    PrintJson(context.out, value);
-    return kExitOk;
-  }
-  context.out << "most used in the last " << days << (days == 1 ? " day" : " days") << ":\n";
-  for (const TeamPhraseUses& r : stats.top) {
-    context.out << r.uses << '\t' << r.agents << (r.agents == 1 ? " agent" : " agents") << '\t'
-                << r.categoryTitle << '\t' << r.title << '\t' << r.phraseUuid << '\n';
-  }
-  if (unused) {
-    context.out << "not used in the last " << days << (days == 1 ? " day" : " days") << ":\n";
-    for (const TeamPhraseUses& r : stats.unused) {
-      context.out << r.categoryTitle << '\t' << r.title << '\t' << r.phraseUuid << '\n';
-    }
-  }
+  PrintStats(context, options, stats.top, stats.unused, TeamRow);
   return kExitOk;
 }
 

@@ -42,7 +42,7 @@ struct InputAids::Parts {
         dragHook(desktop.NewMouseHook()),
         pickHook(desktop.NewMouseHook()),
         targets(desktop.Windows(), desktop.Processes(), store, ui, shell),
-        search(store, shell, ui),
+        search(store, shell, ui, [this] { return keyboardSearch.Uses(); }),
         paste({clipboard, desktop.Windows(), desktop.Input(), shell, ui, targets, switches, lane,
                SleepFor}),
         selection({switches, *selectionHook, desktop.Keys(), targets, desktop.Windows(), clipboard,

@@ -193,15 +193,12 @@ void KeyboardIndex::Rank(std::vector<Hit>& hits, const UseCounts& uses, std::siz
   // Each phrase's uses looked up once, not at every comparison.
   std::vector<Ranked> ranked;
   ranked.reserve(hits.size());
-  for (const Hit& hit : hits) {
-    auto it = uses.find(phrases_[hit.phrase].id);
-    ranked.push_back({hit, it == uses.end() ? 0 : it->second});
-  }
+  for (const Hit& hit : hits) ranked.push_back({hit, UsesOf(uses, phrases_[hit.phrase].id)});
   const auto better = [&](const Ranked& a, const Ranked& b) {
     if (a.hit.tier != b.hit.tier) return a.hit.tier < b.hit.tier;
-    if (a.uses != b.uses) return a.uses > b.uses;
-    const int byTitle = phrases_[a.hit.phrase].title.compare(phrases_[b.hit.phrase].title);
-    if (byTitle != 0) return byTitle < 0;
+    const std::strong_ordering byUse =
+        ByUse(a.uses, phrases_[a.hit.phrase].title, b.uses, phrases_[b.hit.phrase].title);
+    if (byUse != 0) return byUse < 0;
     return a.hit.phrase < b.hit.phrase;
   };
   const std::size_t keep = std::min(limit, ranked.size());

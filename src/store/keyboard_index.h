@@ -4,15 +4,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "store/records.h"
+#include "store/use_rank.h"
 
 namespace velquo {
-
-// Uses per phrase id over the counted days.
-using UseCounts = std::unordered_map<int, int>;
 
 // The phrases as keyboard search reads them, built once per change of the library (on a
 // worker: it folds every text): keywords and text with ASCII letters lowered and traditional

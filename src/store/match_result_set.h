@@ -15,8 +15,8 @@ struct MatchEntry {
   bool operator==(const MatchEntry&) const = default;
 };
 
-// The outcome of one search: the cleaned keyword and the matching phrases in table order.
-// A search that failed has no matches and says why in `error`.
+// The outcome of one search: the cleaned keyword and the matching phrases, in table order
+// unless the searcher ranked them. A search that failed has no matches and says why in `error`.
 struct MatchResultSet {
   std::string keyword;
   std::vector<MatchEntry> matches;

@@ -1,5 +1,8 @@
 #include "store/phrase_search.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "common/regex_matcher.h"
 #include "common/text.h"
 #include "platform/shell.h"
@@ -26,14 +29,42 @@ bool KeywordTooLong(std::string_view keyword) {
   return false;
 }
 
-PhraseSearch::PhraseSearch(PhraseStore& store, Shell& shell, UiThread& uiThread)
+namespace {
+
+void RankByUse(std::vector<MatchEntry>& matches, const UseCounts& uses) {
+  // Sorts places, not entries (three texts each), with each phrase's uses looked up once.
+  struct Place {
+    int uses;
+    std::uint32_t index;
+  };
+  std::vector<Place> order;
+  order.reserve(matches.size());
+  for (std::uint32_t i = 0; i < matches.size(); ++i) {
+    order.push_back({UsesOf(uses, matches[i].id), i});
+  }
+  // Stable: phrases alike in uses and title keep their table order.
+  std::stable_sort(order.begin(), order.end(), [&](const Place& a, const Place& b) {
+    return ByUse(a.uses, matches[a.index].title, b.uses, matches[b.index].title) < 0;
+  });
+  std::vector<MatchEntry> ranked;
+  ranked.reserve(matches.size());
+  for (const Place& place : order) ranked.push_back(std::move(matches[place.index]));
+  matches = std::move(ranked);
+}
+
+}  // namespace
+
+PhraseSearch::PhraseSearch(PhraseStore& store, Shell& shell, UiThread& uiThread, UseSource uses)
     : store_(store),
       shell_(shell),
       uiThread_(uiThread),
+      uses_(std::move(uses)),
       results_(std::make_shared<const MatchResultSet>()) {}
 
 std::shared_ptr<const MatchResultSet> PhraseSearch::Rebuild(std::string_view keyword) {
-  auto fresh = std::make_shared<const MatchResultSet>(store_.SearchPhrases(keyword));
+  MatchResultSet found = store_.SearchPhrases(keyword);
+  if (uses_) RankByUse(found.matches, *uses_());
+  auto fresh = std::make_shared<const MatchResultSet>(std::move(found));
   std::lock_guard lock(mutex_);
   results_ = fresh;
   return fresh;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 #include "store/match_result_set.h"
+#include "store/use_rank.h"
 
 namespace velquo {
 
@@ -27,9 +29,15 @@ bool KeywordTooLong(std::string_view keyword);
 
 // Searches for selected text and publishes the latest result set. The set is built aside and
 // swapped in under a lock, so a reader keeps a consistent snapshot while a newer search runs.
+// With a source of use counts, the matches rank as keyboard search ranks its ties: the most
+// used over its days first, then by title; without one they stay in table order.
 class PhraseSearch {
  public:
-  PhraseSearch(PhraseStore& store, Shell& shell, UiThread& uiThread);
+  // The latest use counts, never null. Each search waits for them: they are kept at hand
+  // (keyboard search's snapshot), not read from the file.
+  using UseSource = std::function<std::shared_ptr<const UseCounts>()>;
+
+  PhraseSearch(PhraseStore& store, Shell& shell, UiThread& uiThread, UseSource uses = {});
 
   // Rebuilds the result set for a cleaned, non-empty keyword.
   void SearchPhrases(std::string_view keyword);
@@ -51,6 +59,7 @@ class PhraseSearch {
   PhraseStore& store_;
   Shell& shell_;
   UiThread& uiThread_;
+  UseSource uses_;
   mutable std::mutex mutex_;
   std::shared_ptr<const MatchResultSet> results_;
 };

@@ -14,6 +14,7 @@
 #include "store/records.h"
 #include "store/search_copy.h"
 #include "store/sql_runner.h"
+#include "store/use_stats.h"
 
 namespace velquo {
 
@@ -161,6 +162,10 @@ class PhraseStore {
   bool RecordUse(int id, std::int64_t day);
   // Uses per phrase from `firstDay` on; false with `error` when the read failed.
   bool UsesSince(std::int64_t firstDay, std::unordered_map<int, int>* uses, std::string* error);
+  // Each phrase's uses from `firstDay` on: the `top` most used and every phrase not used, read
+  // in one statement so that no phrase is in both. A library no program of this version has
+  // started yet has counted nothing: every phrase is unused.
+  PhraseUseStats UseStats(std::int64_t firstDay, std::size_t top);
   // Settings that outlive a run (the keyboard-search hotkey); none when never set.
   std::optional<std::string> Setting(std::string_view name);
   bool SetSetting(std::string_view name, std::string_view value);

@@ -1,5 +1,9 @@
 #include "store/phrase_store.h"
 
+#include <algorithm>
+
+#include "store/use_rank.h"
+
 namespace velquo {
 
 void PhraseStore::CreateUsageTables() {
@@ -55,6 +59,40 @@ bool PhraseStore::UsesSince(std::int64_t firstDay, std::unordered_map<int, int>*
   uses->clear();
   if (error) *error = FailureReason(cursor.Error());
   return false;
+}
+
+PhraseUseStats PhraseStore::UseStats(std::int64_t firstDay, std::size_t top) {
+  std::lock_guard lock(dbMutex_);
+  PhraseUseStats stats;
+  const auto failed = [&](const std::string& statementError) {
+    stats = {};
+    stats.error = FailureReason(statementError);
+    return stats;
+  };
+  ResultCursor table = sql_.Query(
+      "select count(*) as n from sqlite_master where type = 'table' and name = 'phrase_use'");
+  const bool counted = table.Next() && table.IntColumn("n") > 0;
+  if (table.Failed()) return failed(table.Error());
+  const std::string text =
+      "select h.id, h.title, c.title as category, " +
+      std::string(counted ? "coalesce((select sum(uses) from phrase_use where phrase = h.id and "
+                            "day >= ?), 0)"
+                          : "0") +
+      " as total from huashu h left join class c on c.id = h.class order by h.class, h.title, h.id";
+  ResultCursor cursor = counted ? sql_.Query(text, {firstDay}) : sql_.Query(text);
+  while (cursor.Next()) {
+    PhraseUses row{cursor.IntColumn("id"), cursor.TextColumn("title"),
+                   cursor.TextColumn("category"), cursor.IntColumn("total")};
+    (row.uses > 0 ? stats.top : stats.unused).push_back(std::move(row));
+  }
+  if (cursor.Failed()) return failed(cursor.Error());
+  // Stable: phrases alike in uses and title keep their category order.
+  std::stable_sort(stats.top.begin(), stats.top.end(),
+                   [](const PhraseUses& a, const PhraseUses& b) {
+                     return ByUse(a.uses, a.title, b.uses, b.title) < 0;
+                   });
+  if (stats.top.size() > top) stats.top.resize(top);
+  return stats;
 }
 
 std::optional<std::string> PhraseStore::Setting(std::string_view name) {

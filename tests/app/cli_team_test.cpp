@@ -115,7 +115,7 @@ TEST_F(CliTeamTest, MistakesAreUsageErrorsOrClearFailures) {
       {{"team", "admin", "member", "add", url, "ed"}, 2, "--role"},
       {{"team", "admin", "member", "add", url, "ghost", "--role", "agent"}, 1, "no role"},
       {{"team", "admin", "grant", url, "ag", "Nothing"}, 1, "no team category"},
-      {{"list", "--url", url}, 2, "for the team commands"},
+      {{"list", "--url", url}, 2, "option --url goes with velquo team, not with list"},
       {{"team", "admin", "init", "postgresql://ada:s3cret@[::1"}, 1, "not valid"},
       {{"team", "history", "00000000-0000-0000-0000-000000000001", "--url", url},
        1,

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "store/keyboard_search.h"
 #include "store/phrase_store.h"
 #include "support/file_bytes.h"
 #include "support/raw_db.h"
+#include "support/recorded_uses.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -145,6 +148,53 @@ TEST_F(CliTest, SearchPrintsTheResultSetInTableOrder) {
   EXPECT_EQ(none.out, "{\"keyword\":\"it's\",\"matches\":[]}\n");
 }
 
+TEST_F(CliTest, StatsListsTheMostUsedPhrasesAndWithUnusedTheRest) {
+  MakeLibrary();
+  {
+    velquo::PhraseStore store;
+    ASSERT_TRUE(store.Open(dataDir_));
+    const std::int64_t today = velquo::KeyboardSearch::Today();
+    ASSERT_TRUE(velquo::testing::RecordUses(
+        store, {{16, today, 3}, {4, today - 28, 1}, {9, today - 31, 5}}));
+  }
+  const std::string mostUsed = "most used in the last 30 days:\n";
+  const std::string first = "3\t使用教程\t划词匹配是什么\t16\n";
+  const std::string second = "1\t话术示例\t快递 物流\t4\n";
+  const std::string notUsed = "not used in the last 30 days:\n话术示例\t修改价格后\t3\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;  // its start
+    std::ptrdiff_t lines;
+  } cases[] = {
+      {{"stats"}, mostUsed + first + second, 3},
+      {{"stats", "--top", "1"}, mostUsed + first, 2},
+      {{"stats", "--days=33", "--top", "2"},
+       "most used in the last 33 days:\n5\t话术示例\t催付\t9\n" + first,
+       3},
+      // Left out of the top is not unused: 15 phrases, the one used 31 days ago among them.
+      {{"stats", "--unused", "--top", "1"}, mostUsed + first + notUsed, 2 + 1 + 15},
+      {{"stats", "--top", "1", "--json"},
+       "{\"days\":30,\"top\":[{\"id\":16,\"title\":\"划词匹配是什么\",\"category\":\"使用教程\","
+       "\"uses\":3}]}\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    RunResult result = Run(c.args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.rfind(c.out, 0), 0u) << result.out;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), c.lines) << result.out;
+  }
+
+  RunResult json = Run({"stats", "--json", "--unused"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  auto stats = nlohmann::json::parse(json.out);
+  EXPECT_EQ(stats["top"].size(), 2u);
+  ASSERT_EQ(stats["unused"].size(), 15u);
+  EXPECT_EQ(
+      stats["unused"][0],
+      nlohmann::json::parse(R"({"id":3,"title":"修改价格后","category":"话术示例","uses":0})"));
+}
+
 TEST_F(CliTest, UsageErrorsExitWithTwo) {
   struct Case {
     std::vector<std::string> args;
@@ -161,6 +211,13 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
       {{"--json"}, "need a subcommand"},
       {{"--mode", "append"}, "need a subcommand"},
       {{"import", "x.xlsx", "--mode", "bogus"}, "--mode overwrite or --mode append"},
+      {{"stats", "--days", "0"}, "--days needs a whole number of at least 1"},
+      {{"stats", "--top", "3x"}, "--top needs a whole number of at least 1"},
+      {{"stats", "--top"}, "--top needs a value"},
+      {{"stats", "week"}, "usage: velquo stats [--days N] [--top N] [--unused]"},
+      {{"stats", "--url", "postgresql://h/db"},
+       "option --url goes with velquo team, not with stats"},
+      {{"list", "--unused"}, "option --unused goes with velquo stats, velquo team, not with list"},
   };
   for (const Case& c : cases) {
     RunResult result = Run(c.args);
@@ -177,8 +234,8 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_EQ(version.out, "velquo 1.0.0.1\n");
   RunResult help = Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* text :
-       {"velquo list [CATEGORY]", "velquo search WORD", "--data-dir DIR", "--json", "--version"}) {
+  for (const char* text : {"velquo list [CATEGORY]", "velquo search WORD",
+                           "velquo stats [--days N]", "--data-dir DIR", "--json", "--version"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
   EXPECT_FALSE(fs::exists(dataDir_));  // neither touches the data directory
@@ -196,7 +253,7 @@ TEST_F(CliTest, DataDirOptionOverridesTheEnvironment) {
 TEST_F(CliTest, ReadCommandsNeitherCreateNorRepairALibrary) {
   const fs::path workbook = root_.path() / "out.xlsx";
   const std::vector<std::vector<std::string>> reads = {
-      {"list"}, {"list", "1"}, {"search", "亲"}, {"export", workbook.string()}};
+      {"list"}, {"list", "1"}, {"search", "亲"}, {"stats"}, {"export", workbook.string()}};
   const auto expectRefused = [&](const std::string& message) {
     for (const auto& args : reads) {
       RunResult result = Run(args);
@@ -238,7 +295,7 @@ TEST_F(CliTest, UnreadableDataFileFailsWithOneAndStaysUntouched) {
   fs::create_directories(dataDir_);
   const std::string notes = "not a database\n";
   { std::ofstream(dataDir_ / "data", std::ios::binary) << notes; }
-  for (auto args : {std::vector<std::string>{"list"}, {"search", "x", "--json"}}) {
+  for (auto args : {std::vector<std::string>{"list"}, {"search", "x", "--json"}, {"stats"}}) {
     RunResult result = Run(args);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "数据文件无法打开：" + (dataDir_ / "data").string() + "\n");
@@ -255,6 +312,7 @@ TEST_F(CliTest, AReadThatFailsPartWayFailsTheCommandAndWritesNothing) {
   for (auto args : {std::vector<std::string>{"list", "1"},
                     {"list", "1", "--json"},
                     {"search", "亲"},
+                    {"stats", "--unused"},
                     {"export", workbook.string()}}) {
     RunResult result = Run(args);
     EXPECT_EQ(result.exitCode, 1) << args[0] << ": " << result.out;

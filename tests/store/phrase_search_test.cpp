@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 #include "platform/fake/fake_shell.h"
 #include "platform/fake/fake_ui_thread.h"
+#include "store/keyboard_search.h"
 #include "store/phrase_store.h"
 #include "store_fixture.h"
 
@@ -54,11 +56,7 @@ class SearchTest : public StoreTest {
         ImportMode::Replace));
   }
 
-  std::vector<std::string> Titles(const MatchResultSet& set) {
-    std::vector<std::string> titles;
-    for (const MatchEntry& entry : set.matches) titles.push_back(entry.title);
-    return titles;
-  }
+  std::vector<std::string> Titles(const MatchResultSet& set) { return TitlesOf(set.matches); }
 
   FakeShell shell_;
   FakeUiThread ui_;
@@ -152,6 +150,33 @@ TEST_F(SearchTest, MatchesInTableOrderAndPostsTheMessage) {
   EXPECT_EQ(Titles(*results), (std::vector<std::string>{"hello world", "x"}));
   EXPECT_EQ(ui_.Messages(), (std::vector<MainMessage>{MainMessage::ShowMatches}));
   EXPECT_TRUE(shell_.Toasts().empty());
+}
+
+// With keyboard search's use counts, matches rank as its ties do: the most used first, then
+// by title; phrases alike in both keep their table order.
+TEST_F(SearchTest, MatchesRankByRecentUseThenTitle) {
+  ASSERT_TRUE(store().AddPhrase("axb", "second of the name", "", 1));
+  std::map<std::string, int> ids;
+  for (const Phrase& phrase : store().ExportPhrases()) ids[phrase.content] = phrase.id;
+  KeyboardSearch counts(store(), [] { return std::int64_t{20000}; });
+  ASSERT_TRUE(counts.Refresh(nullptr));
+  PhraseSearch search(store(), shell_, ui_, [&] { return counts.Uses(); });
+  const auto contents = [&] {
+    search.SearchForSelection("%");
+    std::vector<std::string> found;
+    for (const MatchEntry& entry : search.Results()->matches) found.push_back(entry.content);
+    return found;
+  };
+
+  EXPECT_EQ(contents(),
+            (std::vector<std::string>{"", "x", "100% 保证", "second of the name", "hello again",
+                                      "ＡＢＣ全角字母", "don't worry, it's fine"}));
+  counts.RecordUse(ids["second of the name"]);
+  counts.RecordUse(ids["second of the name"]);
+  counts.RecordUse(ids["don't worry, it's fine"]);
+  EXPECT_EQ(contents(),
+            (std::vector<std::string>{"second of the name", "don't worry, it's fine", "", "x",
+                                      "100% 保证", "hello again", "ＡＢＣ全角字母"}));
 }
 
 TEST_F(SearchTest, NoMatchShowsOneErrorNotice) {

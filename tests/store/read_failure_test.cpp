@@ -51,6 +51,11 @@ TEST_F(ReadFailureTest, EveryReaderOfADamagedTableFailsInsteadOfGivingFewerRows)
     EXPECT_NE(set.error.find("malformed"), npos) << set.error;
   }
 
+  const PhraseUseStats stats = store().UseStats(0, 20);
+  EXPECT_TRUE(stats.top.empty());
+  EXPECT_TRUE(stats.unused.empty());
+  EXPECT_NE(stats.error.find("malformed"), npos) << stats.error;
+
   // What lies on sound pages still reads.
   error.clear();
   EXPECT_TRUE(store().LoadPhrases(2, &error)) << error;

@@ -14,6 +14,14 @@
 
 namespace velquo::testing {
 
+// The titles of rows that have one (matches, listed uses), in their order.
+template <typename Row>
+std::vector<std::string> TitlesOf(const std::vector<Row>& rows) {
+  std::vector<std::string> titles;
+  for (const Row& row : rows) titles.push_back(row.title);
+  return titles;
+}
+
 // A store started on a fresh data directory (so it holds the seed rows).
 class StoreTest : public ::testing::Test {
  protected:

@@ -1,6 +1,6 @@
 // The settings window on the offscreen platform: switches, the two application lists, the
-// post-action capture from real key events, the data page's workbook flows and the way it is
-// opened.
+// post-action capture from real key events, the data page's workbook flows and use statistics,
+// and the way it is opened.
 #include "ui/settings_window/settings_window.h"
 
 #include <QLabel>
@@ -12,15 +12,19 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 #include <filesystem>
+#include <map>
 
 #include "delivery/switch_settings.h"
 #include "exchange/workbook/export_snapshot.h"
 #include "exchange/workbook/workbook_import.h"
 #include "platform/fake/fake_shell.h"
 #include "platform/qt/qt_ui_thread.h"
+#include "store/keyboard_search.h"
 #include "store/phrase_store.h"
+#include "support/recorded_uses.h"
 #include "ui/settings_window/about_page.h"
 #include "ui/settings_window/data_page.h"
 #include "ui/settings_window/settings_launcher.h"
@@ -35,6 +39,7 @@ namespace velquo {
 
 namespace {
 
+using testing::RecordUses;
 constexpr char kDockingRule[] = "已开启窗口吸附，请选择要被吸附的应用";
 using Lists = TargetAppLists;
 
@@ -68,6 +73,20 @@ class SettingsWindowTest : public QObject {
   std::vector<std::string> seamCalls_;
 
   SetingWindow& Window() { return *window_; }
+
+  // One column of the data page's use list, group by group ("title|title", ...).
+  QStringList UseColumn(int column) {
+    QStringList groups;
+    QTreeWidget* list = Window().Data()->UseList();
+    for (int g = 0; g < list->topLevelItemCount(); ++g) {
+      QStringList texts;
+      for (int row = 0; row < list->topLevelItem(g)->childCount(); ++row) {
+        texts << list->topLevelItem(g)->child(row)->text(column);
+      }
+      groups << texts.join('|');
+    }
+    return groups;
+  }
 
   void Open(SettingsSeams seams = {}) {
     parts_->seams = std::move(seams);
@@ -529,6 +548,52 @@ class SettingsWindowTest : public QObject {
     page->ExportButton()->click();
     QVERIFY(finished.wait(20000));
     QCOMPARE(shell_->Toasts().back().text, std::string("数据导入成功"));
+  }
+
+  void theDataPageListsTheMostAndTheUnusedPhrasesAfreshEachTimeItShows() {
+    std::map<std::string, int> ids;
+    for (const Phrase& phrase : store_->ExportPhrases()) ids[phrase.title] = phrase.id;
+    const std::int64_t today = KeyboardSearch::Today();
+    QVERIFY(RecordUses(*store_, {
+                                    {ids["快递 物流"], today, 3},
+                                    {ids["划词匹配是什么"], today, 3},
+                                    {ids["软件有什么用？"], today - 28, 1},
+                                    {ids["催付"], today - 31, 4},  // before the thirty days
+                                }));
+    Open();
+    Window().ShowPage(SetingWindow::kDataPage);
+    DataPage* page = Window().Data();
+    QTreeWidget* list = page->UseList();
+    QTRY_COMPARE(list->topLevelItemCount(), 2);
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("最常用（30天）"));
+    QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("30天未使用"));
+    QCOMPARE(UseColumn(0).front(), QStringLiteral("划词匹配是什么|快递 物流|软件有什么用？"));
+    QCOMPARE(UseColumn(1).front(), QStringLiteral("使用教程|话术示例|使用教程"));
+    QCOMPARE(UseColumn(2).front(), QStringLiteral("3|3|1"));
+    const QStringList unused = UseColumn(0).back().split('|');
+    QCOMPARE(unused.size(), 14);
+    QVERIFY(unused.contains(QStringLiteral("催付")));
+    QVERIFY(!unused.contains(QStringLiteral("软件有什么用？")));
+    QVERIFY(list->isVisibleTo(page));
+    QVERIFY(!page->UseFailure()->isVisibleTo(page));
+    // Fits the page: its lowest row is reached by scrolling, not cut off by the window.
+    QVERIFY(page->rect().contains(list->geometry()));
+
+    // Shown again, the page reads the uses again.
+    QVERIFY(RecordUses(*store_, {{ids["软件有什么用？"], today, 4}}));
+    Window().ShowPage(SetingWindow::kSwitchesPage);
+    Window().ShowPage(SetingWindow::kDataPage);
+    QTRY_COMPARE(UseColumn(0).front(), QStringLiteral("软件有什么用？|划词匹配是什么|快递 物流"));
+    QCOMPARE(UseColumn(2).front(), QStringLiteral("5|3|3"));
+
+    // A library that cannot be read says so in the lists' place, never as empty lists.
+    QVERIFY(store_->WithConnection(
+        [](SqlRunner& sql) { return sql.Exec("ALTER TABLE huashu RENAME TO gone"); }, false));
+    Window().ShowPage(SetingWindow::kDataPage);
+    QTRY_VERIFY(page->UseFailure()->isVisibleTo(page));
+    QVERIFY(!list->isVisibleTo(page));
+    QVERIFY(page->UseFailure()->text().startsWith(QStringLiteral("使用统计读取失败：")));
+    QVERIFY(page->UseFailure()->text().contains(QStringLiteral("huashu")));
   }
 
   void openingOnTheApplicationPageShowsTheNewApplication() {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <memory>
 
 #include "exchange/net/download_progress.h"
@@ -14,6 +15,8 @@
 #include "exchange/workbook/workbook_import.h"
 #include "platform/shell.h"
 #include "platform/ui_thread.h"
+#include "store/keyboard_search.h"
+#include "store/phrase_store.h"
 #include "ui/settings_window/file_choice_shell.h"
 #include "ui/settings_window/settings_parts.h"
 #include "ui/toolkit/hover_signals.h"
@@ -54,6 +57,27 @@ class PageDownloadDisplay : public DownloadProgress {
   QPointer<DataPage> page_;
 };
 
+// Where the use list starts: below the team details when they show.
+constexpr int kUsesTop = 114;
+constexpr int kUsesTopBelowTeam = 222;
+constexpr int kPageBottom = 338;
+
+void AddUseGroup(QTreeWidget* list, const QString& title, const std::vector<PhraseUses>& phrases,
+                 bool withUses) {
+  auto* group = new QTreeWidgetItem(list, {title});
+  group->setFirstColumnSpanned(true);
+  group->setFlags(Qt::ItemIsEnabled);
+  for (const PhraseUses& phrase : phrases) {
+    const QString phraseTitle = QString::fromStdString(phrase.title);
+    auto* row = new QTreeWidgetItem(group, {phraseTitle, QString::fromStdString(phrase.category),
+                                            withUses ? QString::number(phrase.uses) : QString()});
+    row->setToolTip(0, phraseTitle);
+    row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+  }
+  if (phrases.empty()) new QTreeWidgetItem(group, {QStringLiteral("（无）")});
+  group->setExpanded(true);
+}
+
 // What an engine download needs for as long as its worker runs.
 struct EngineDownload {
   EngineDownload(Shell& shell, UiThread& ui, DataPage* page)
@@ -73,17 +97,30 @@ DataPage::DataPage(SettingsParts& parts, QWidget* parent) : QWidget(parent), par
   import_ = new QPushButton(QStringLiteral("导入数据"), this);
   import_->setGeometry(120, 44, 100, 32);
   caption_ = new QLabel(QStringLiteral("下载中..."), this);
-  caption_->setGeometry(8, 96, 368, 24);
+  caption_->setGeometry(8, 82, 368, 18);
   bar_ = new QProgressBar(this);
-  bar_->setGeometry(8, 124, 368, 8);
+  bar_->setGeometry(8, 102, 368, 6);
   caption_->hide();
   bar_->hide();
   team_ = new QLabel(this);
-  team_->setGeometry(8, 148, 368, 120);
+  team_->setGeometry(8, kUsesTop, 368, kUsesTopBelowTeam - kUsesTop - 6);
   team_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   team_->setWordWrap(true);
   team_->setAccessibleName(QStringLiteral("团队同步"));
   team_->hide();
+  uses_ = new QTreeWidget(this);
+  uses_->setAccessibleName(QStringLiteral("使用统计"));
+  uses_->setHeaderLabels({QStringLiteral("短语"), QStringLiteral("分类"), QStringLiteral("次数")});
+  uses_->setColumnWidth(0, 190);
+  uses_->setColumnWidth(1, 100);
+  uses_->setColumnWidth(2, 40);
+  uses_->setUniformRowHeights(true);
+  uses_->setSelectionMode(QAbstractItemView::NoSelection);
+  uses_->setFocusPolicy(Qt::NoFocus);
+  useFailure_ = new QLabel(this);
+  useFailure_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  useFailure_->setWordWrap(true);
+  useFailure_->hide();
 
   connect(export_, &QPushButton::clicked, this, &DataPage::Export);
   connect(import_, &QPushButton::clicked, this, &DataPage::Import);
@@ -101,10 +138,14 @@ void DataPage::Shown() {
   const QString details = parts_.seams.teamDetails ? parts_.seams.teamDetails() : QString();
   team_->setText(details);
   team_->setVisible(!details.isEmpty());
+  const int usesTop = details.isEmpty() ? kUsesTop : kUsesTopBelowTeam;
+  uses_->setGeometry(8, usesTop, 368, kPageBottom - usesTop);
+  useFailure_->setGeometry(uses_->geometry());
   if (parts_.startWorker) {
     parts_.startWorker(
         [&store = parts_.store, &snapshot = parts_.snapshot] { snapshot.Rebuild(store); });
   }
+  ReadUses();
   // The engine is linked into the program, so this finds it and downloads nothing; a build
   // that loads it from a missing file fetches it (no address is configured for that).
   auto download = std::make_shared<EngineDownload>(parts_.shell, parts_.ui, this);
@@ -113,6 +154,30 @@ void DataPage::Shown() {
                              if (parts_.startWorker)
                                parts_.startWorker([download, task] { task(); });
                            });
+}
+
+void DataPage::ReadUses() {
+  if (!parts_.startWorker) return;
+  const int read = ++usesRead_;
+  QPointer<DataPage> page(this);
+  parts_.startWorker([&store = parts_.store, &ui = parts_.ui, page, read] {
+    auto stats = std::make_shared<const PhraseUseStats>(
+        store.UseStats(KeyboardSearch::Today() - KeyboardSearch::kUseDays + 1, kTopUsed));
+    ui.Post([page, read, stats] {
+      if (page && page->usesRead_ == read) page->ShowUses(*stats);
+    });
+  });
+}
+
+void DataPage::ShowUses(const PhraseUseStats& stats) {
+  uses_->clear();
+  useFailure_->setText(QStringLiteral("使用统计读取失败：") + QString::fromStdString(stats.error));
+  useFailure_->setVisible(!stats.error.empty());
+  uses_->setVisible(stats.error.empty());
+  if (!stats.error.empty()) return;
+  const QString days = QString::number(KeyboardSearch::kUseDays);
+  AddUseGroup(uses_, QStringLiteral("最常用（%1天）").arg(days), stats.top, true);
+  AddUseGroup(uses_, QStringLiteral("%1天未使用").arg(days), stats.unused, false);
 }
 
 void DataPage::Export() {

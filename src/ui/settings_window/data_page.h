@@ -7,20 +7,27 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTreeWidget;
 
 namespace velquo {
 
 class Shell;
+struct PhraseUseStats;
 struct SettingsParts;
 
 // The "数据管理" page: export and import of the phrase workbook, each run off the UI thread
-// with a busy bar while it works, and the download display of the spreadsheet engine.
+// with a busy bar while it works, the download display of the spreadsheet engine, and the
+// phrases' use over the days keyboard search counts (read again each time it is shown).
 class DataPage : public QWidget {
   Q_OBJECT
  public:
   explicit DataPage(SettingsParts& parts, QWidget* parent = nullptr);
 
-  // The page was shown: the snapshot is rebuilt on a worker and the engine checked.
+  // The most used phrases listed, at most.
+  static constexpr std::size_t kTopUsed = 20;
+
+  // The page was shown: the snapshot is rebuilt and the use read on workers, and the engine
+  // checked.
   void Shown();
 
   void Export();
@@ -38,6 +45,10 @@ class DataPage : public QWidget {
   QLabel* Caption() const { return caption_; }
   QProgressBar* Bar() const { return bar_; }
   QLabel* TeamDetails() const { return team_; }
+  // Two groups: the most used phrases, then those not used (title, category, uses).
+  QTreeWidget* UseList() const { return uses_; }
+  // Shown in the list's place when the use could not be read.
+  QLabel* UseFailure() const { return useFailure_; }
 
  signals:
   // A workbook flow has ended, also when it was cancelled.
@@ -49,6 +60,8 @@ class DataPage : public QWidget {
   using Flow = std::function<void(Shell& shell, const std::function<void()>& begun)>;
   void Run(const QString& busyCaption, Flow flow);
   void SetBusy(bool busy);
+  void ReadUses();
+  void ShowUses(const PhraseUseStats& stats);
 
   SettingsParts& parts_;
   QPushButton* export_ = nullptr;
@@ -56,6 +69,9 @@ class DataPage : public QWidget {
   QLabel* caption_ = nullptr;
   QProgressBar* bar_ = nullptr;
   QLabel* team_ = nullptr;
+  QTreeWidget* uses_ = nullptr;
+  QLabel* useFailure_ = nullptr;
+  int usesRead_ = 0;  // the latest read of the use: an older one that ends later is dropped
   bool busy_ = false;
 };
 
