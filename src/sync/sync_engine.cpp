@@ -185,16 +185,18 @@ void SyncEngine::Run() {
       retry = std::min(retry * 2, options_.lastRetry);
       continue;
     }
-    if (!Wait(session.Socket(), options_.heartbeatEvery, &woken, &readable)) break;
-    SessionNews news;
-    bool ok = true;
-    if (readable) {
-      bool changed = false;
-      ok = session.TakeNotifications(&changed, &error) &&
-           (!changed || session.SyncAll(&news, &error));
+    // A notification that came while our own statements ran was read off the socket with
+    // their answers: it waits in the client library, where poll never shows it.
+    bool changed = false;
+    bool ok = session.TakeNotifications(&changed, &error);
+    woken = readable = false;
+    if (ok && !changed) {
+      if (!Wait(session.Socket(), options_.heartbeatEvery, &woken, &readable)) break;
+      if (readable) ok = session.TakeNotifications(&changed, &error);
     }
-    if (ok && woken) ok = session.SyncAll(&news, &error);
-    if (ok && !readable && !woken) {
+    SessionNews news;
+    if (ok && (changed || woken)) ok = session.SyncAll(&news, &error);
+    if (ok && !changed && !readable && !woken) {
       // Edits made where nothing wakes the engine (a delete in the main window) and uses of
       // team phrases go with the heartbeat.
       bool work = false;
@@ -213,7 +215,7 @@ void SyncEngine::Run() {
       Report(false, error, Notices(news));
       continue;
     }
-    if (readable || woken) Report(true, {}, Notices(news));
+    if (changed || readable || woken) Report(true, {}, Notices(news));
   }
   session.Close();
 }

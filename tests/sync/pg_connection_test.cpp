@@ -7,6 +7,7 @@
 
 #include "support/pg_cluster.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "sync/pg_transaction.h"
 #include "sync/pg_url.h"
 
@@ -148,6 +149,17 @@ TEST_F(PgLogin, CancelStopsARunningStatement) {
   PgError error;
   ASSERT_TRUE(pg.Open(cluster_.Url("postgres"), &error)) << error.message;
   ASSERT_TRUE(pg.Send("SELECT pg_sleep(30)", {}, &error));
+  // A cancel that reaches the server before the statement has begun cancels nothing.
+  PgConnection watcher;
+  ASSERT_TRUE(watcher.Open(cluster_.Url("postgres"), &error)) << error.message;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        PgResult running = watcher.Exec(
+            "SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query = $1",
+            {"SELECT pg_sleep(30)"});
+        return running.ok() && running.Text(0, 0) == "1";
+      },
+      std::chrono::seconds(10)));
   const PgCancel cancel = pg.CancelHandle();
   std::string why;
   ASSERT_TRUE(cancel.Cancel(&why)) << why;

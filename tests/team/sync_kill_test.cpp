@@ -19,7 +19,7 @@ namespace {
 // ends exactly as the server is, and every waiting edit is stored once.
 class SyncKillTest : public TeamTest {
  protected:
-  static constexpr int kRounds = 4;
+  static constexpr int kRounds = 20;
 
   std::vector<std::string> SyncCommand(const TeamDesk& desk) {
     return {VELQUO_BINARY, "--data-dir", desk.dir().string(), "team", "sync"};
