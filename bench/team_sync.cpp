@@ -34,10 +34,15 @@ using testing::TempDir;
 constexpr char kCategory[] = "00000000-0000-0000-0000-000000000001";
 constexpr char kPhrase[] = "00000000-0000-0000-0000-000000000002";
 
-double P95(const std::vector<double>& values) {
+double Percentile(const std::vector<double>& values, std::size_t percent) {
   std::vector<double> sorted = values;
   std::sort(sorted.begin(), sorted.end());
-  return sorted.empty() ? 0 : sorted[(sorted.size() * 95 + 99) / 100 - 1];
+  return sorted.empty() ? 0 : sorted[(sorted.size() * percent + 99) / 100 - 1];
+}
+
+void CountLatencies(benchmark::State& state, const std::vector<double>& ms) {
+  state.counters["median_ms"] = Percentile(ms, 50);
+  state.counters["p95_ms"] = Percentile(ms, 95);
 }
 
 // A team database with one category and one phrase; `ada` is its admin, `agnes` an agent.
@@ -154,7 +159,7 @@ void EditAppliedOnOtherDesk(benchmark::State& state) {
     latencies.push_back(seconds * 1000);
     state.SetIterationTime(seconds);
   }
-  state.counters["p95_ms"] = P95(latencies);
+  CountLatencies(state, latencies);
 }
 BENCHMARK(EditAppliedOnOtherDesk)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
@@ -232,7 +237,7 @@ void FanOut100(benchmark::State& state) {
     state.SetIterationTime(slowest / 1000);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  state.counters["p95_ms"] = P95(latencies);
+  CountLatencies(state, latencies);
 }
 BENCHMARK(FanOut100)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
