@@ -20,6 +20,7 @@ using namespace std::chrono_literals;
 // Bounds of the waits for other programs; each wait ends as soon as its event is seen.
 constexpr auto kFocusWait = 100ms;
 constexpr auto kFetchWait = 500ms;
+constexpr auto kGiveBackWait = 2000ms;
 // The restored main window may still cover the drop point for the X server; how long, and how
 // often, the drop target is looked for again.
 constexpr auto kDropRetryStep = 5ms;
@@ -37,12 +38,14 @@ std::string FilesOf(const PhraseToDeliver& phrase) {
   return "\r\n" + phrase.fileColumn;
 }
 
-// Until another application has fetched the offer and then asked nothing more for `quiet`,
-// all within `bound`: a client may read several of our formats in turn, and a key sent
-// between two of its requests would still overtake the paste. False when nothing was fetched.
+// Until another application has fetched the offer (within `bound`) and then asked nothing
+// more for `quiet` (all within `wholeBound`, at least `bound`): a client may read several of
+// our formats in turn, and a key sent between two of its requests would still overtake the
+// paste. False when nothing was fetched.
 bool WaitForWholeFetch(Clipboard& clipboard, std::chrono::milliseconds bound,
-                       std::chrono::milliseconds quiet) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
+                       std::chrono::milliseconds quiet,
+                       std::chrono::milliseconds wholeBound = 0ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::max(bound, wholeBound);
   if (!clipboard.WaitForFetch(0, bound)) return false;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -151,7 +154,7 @@ void PasteDelivery::Complete(Session& session, bool offer) {
   if (session.saved.text || session.saved.html || !session.saved.files.empty() ||
       !session.saved.formats.empty()) {
     // Given back only once the target has the paste, and never over what the agent copied.
-    WaitForWholeFetch(p_.clipboard, kFetchWait, quietAfterFetch);
+    WaitForWholeFetch(p_.clipboard, kFetchWait, quietBeforeGivingBack, kGiveBackWait);
     if (p_.clipboard.ChangeCount() == session.ourChange) p_.clipboard.Set(session.saved);
   }
 }

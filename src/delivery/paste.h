@@ -79,6 +79,11 @@ class PasteDelivery {
   // requests before its paste counts as whole. A test whose target fetches at once, and
   // only once, may set it to zero.
   std::chrono::milliseconds quietAfterFetch{40};
+  // How long the target's requests must have paused before the agent's clipboard is given
+  // back. A browser reads the text, then the HTML, with pauses of 50 ms and more on a busy
+  // machine, and drops the whole paste when the clipboard changes in between. A test whose
+  // target fetches at once, and only once, may set it to zero.
+  std::chrono::milliseconds quietBeforeGivingBack{300};
 
  private:
   // One delivery under way: its steps and what the clipboard held before.

@@ -477,6 +477,29 @@ TEST_F(PasteTest, TheClipboardGetsBackWhatItHeldUnlessTheAgentCopiedMeanwhile) {
   EXPECT_EQ(clipboard_.Content().text, "copied meanwhile");
 }
 
+TEST_F(PasteTest, TheClipboardIsGivenBackOnlyAfterATargetThatPausesBetweenItsReads) {
+  ASSERT_TRUE(targets_.RecordLastClicked(editor_));
+  ClipboardContent before;
+  before.text = "the agent's";
+  ASSERT_TRUE(clipboard_.Set(before));
+  // A browser on a busy machine: the text at once, the HTML 150 ms later. A clipboard that
+  // changed in between makes it drop the whole paste.
+  std::vector<std::optional<std::string>> read;
+  std::thread target([&] {
+    ASSERT_TRUE(testing::WaitUntil([&] { return input_.Events().size() >= kCtrlV.size(); }, 5s));
+    read.push_back(clipboard_.Content().text);
+    clipboard_.MarkFetched();
+    std::this_thread::sleep_for(150ms);
+    read.push_back(clipboard_.Content().text);
+    clipboard_.MarkFetched();
+  });
+  delivery_.DeliverFromList({"你好", ""});
+  target.join();
+  Finish();
+  EXPECT_EQ(read, (std::vector<std::optional<std::string>>{"你好", "你好"}));
+  EXPECT_EQ(clipboard_.Content().text, "the agent's");
+}
+
 TEST_F(PasteTest, EveryGestureCountsTheUseOfThePhraseItPastedAndOnlyThat) {
   ASSERT_TRUE(targets_.RecordLastClicked(wechat_));
   ASSERT_TRUE(targets_.RecordSelectionSource(wechat_));
