@@ -6,6 +6,10 @@
 
 #include "platform/win32/message_window.h"
 #include "platform/win32/win32_clipboard.h"
+#include "platform/win32/win32_global_mouse_hook.h"
+#include "platform/win32/win32_input_synth.h"
+#include "platform/win32/win32_key_watcher.h"
+#include "platform/win32/win32_timer.h"
 #include "platform/win32/win32_ui_thread.h"
 #include "platform/win32/win32_window_system.h"
 
@@ -21,6 +25,10 @@ class Win32Desk {
   UiThread& ui() { return ui_; }
   Clipboard& clipboard() { return clipboard_; }
   WindowSystem& windows() { return windows_; }
+  RepeatingTimer& timer() { return timer_; }
+  InputSynth& synth() { return synth_; }
+  GlobalMouseHook& mouseHook() { return mouseHook_; }
+  KeyWatcher& keyWatcher() { return keyWatcher_; }
 
   template <typename F>
   auto OnWorker(F work) -> decltype(work()) {
@@ -46,6 +54,10 @@ class Win32Desk {
   Win32UiThread ui_;
   Win32Clipboard clipboard_{ui_};
   Win32WindowSystem windows_;
+  Win32Timer timer_;
+  Win32InputSynth synth_;
+  Win32GlobalMouseHook mouseHook_{ui_};
+  Win32KeyWatcher keyWatcher_{ui_};
   std::unique_ptr<WindowThread> other_;
 };
 
