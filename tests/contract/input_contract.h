@@ -95,10 +95,12 @@ TYPED_TEST_P(InputContract, OnlyTheLatestCallbackHearsAndARemovedHookHearsNothin
   ASSERT_TRUE(this->WaitForReleaseAt(first, {200, 200}));
   EXPECT_EQ(replaced, typename TestFixture::Seen{}) << "the replaced callback still hears";
 
-  hook.Remove();
-  EXPECT_FALSE(hook.Installed());
+  // Removed, it hears nothing more, not even a click made before that is still on its way.
   const std::size_t firstAtRemoval = first.size();
   this->ClickAt({260, 230});
+  hook.Remove();
+  EXPECT_FALSE(hook.Installed());
+  this->ClickAt({280, 250});
   ASSERT_TRUE(hook.Install(this->RecordInto(second)));
   this->ClickAt({320, 290});
   ASSERT_TRUE(this->WaitForReleaseAt(second, {320, 290}));
@@ -106,7 +108,7 @@ TYPED_TEST_P(InputContract, OnlyTheLatestCallbackHearsAndARemovedHookHearsNothin
   hook.Remove();
 }
 
-// CapsLock is pressed twice so that its lock ends as it was.
+// CapsLock is pressed an even number of times so that its lock ends as it was.
 TYPED_TEST_P(InputContract, EveryPressOfTheWatchedKeyAndNoOtherReachesTheKeyWatcher) {
   KeyWatcher& watcher = this->desk_.keyWatcher();
   InputSynth& synth = this->desk_.synth();
@@ -126,11 +128,10 @@ TYPED_TEST_P(InputContract, EveryPressOfTheWatchedKeyAndNoOtherReachesTheKeyWatc
   EXPECT_LE(notices[0].timeMs, notices[1].timeMs);
   EXPECT_TRUE(this->allOnUi_);
 
-  // Removed, it hears nothing: the next installation's first report comes after a press it
-  // did not hear.
-  watcher.Remove();
+  // Removed, it hears nothing more, not even a press made before that is still on its way.
   synth.KeyDown(vk::kCapital);
   synth.KeyUp(vk::kCapital);
+  watcher.Remove();
   std::vector<KeyNotice> later;
   ASSERT_TRUE(watcher.Install(vk::kCapital, 60000, this->RecordInto(later)));
   synth.KeyDown(vk::kCapital);
