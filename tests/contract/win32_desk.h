@@ -1,6 +1,5 @@
 #pragma once
 
-#include <future>
 #include <memory>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "platform/win32/win32_timer.h"
 #include "platform/win32/win32_ui_thread.h"
 #include "platform/win32/win32_window_system.h"
+#include "tests/contract/pumped_worker.h"
 
 namespace velquo::contract {
 
@@ -30,13 +30,10 @@ class Win32Desk {
   GlobalMouseHook& mouseHook() { return mouseHook_; }
   KeyWatcher& keyWatcher() { return keyWatcher_; }
 
+  // The UI thread answers the other application's reads: it keeps running meanwhile.
   template <typename F>
   auto OnWorker(F work) -> decltype(work()) {
-    auto result = std::async(std::launch::async, work);
-    win32::PumpMessagesUntil(
-        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        60000);
-    return result.get();
+    return RunOnPumpedWorker(*this, work);
   }
   void PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     win32::PumpMessagesUntil(done, static_cast<DWORD>(timeout.count()));

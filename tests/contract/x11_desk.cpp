@@ -6,14 +6,12 @@
 
 #include "platform/x11/window_class.h"
 #include "support/run_program.h"
+#include "tests/contract/main_messages.h"
 
 namespace velquo::contract {
 
 void X11Desk::OnMessage(std::function<void(MainMessage)> handler) {
-  for (MainMessage m : {MainMessage::OpenSettingsApps, MainMessage::InstallLastClickedHook,
-                        MainMessage::ShowMatches}) {
-    ui_.SetHandler(m, [handler, m] { handler(m); });
-  }
+  HandleMainMessages(ui_, handler);
 }
 
 std::optional<std::string> X11Desk::OtherAppReads(const std::string& format) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <future>
 #include <optional>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "platform/x11/x11_key_watcher.h"
 #include "platform/x11/x11_window_system.h"
 #include "support/wait_until.h"
+#include "tests/contract/pumped_worker.h"
 
 namespace velquo::contract {
 
@@ -34,10 +34,7 @@ class X11Desk {
   // The GUI thread answers the clipboard's requestors: it keeps running meanwhile.
   template <typename F>
   auto OnWorker(F work) -> decltype(work()) {
-    auto result = std::async(std::launch::async, work);
-    PumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-              std::chrono::seconds(60));
-    return result.get();
+    return RunOnPumpedWorker(*this, work);
   }
   void PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     testing::WaitUntil(done, timeout,
