@@ -62,6 +62,7 @@ class FakeDesk {
     return windows_.Add({.parent = parent, .pid = kPid, .rect = *windows_.FrameRect(parent)});
   }
   void CloseWindow(WindowId w) { windows_.Close(w); }
+  void Minimize(WindowId w) { windows_.SetMinimized(w, true); }
   int WindowsPid() { return kPid; }
 
  private:

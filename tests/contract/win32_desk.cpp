@@ -107,6 +107,10 @@ void Win32Desk::CloseWindow(WindowId w) {
   other_->Run([&] { DestroyWindow(Handle(w)); });
 }
 
+void Win32Desk::Minimize(WindowId w) {
+  other_->Run([&] { ShowWindow(Handle(w), SW_MINIMIZE); });
+}
+
 int Win32Desk::WindowsPid() { return static_cast<int>(GetCurrentProcessId()); }
 
 }  // namespace velquo::contract

@@ -44,6 +44,7 @@ class Win32Desk {
   WindowId OpenWindow(const std::string& className, Rect rect);
   WindowId OpenChild(WindowId parent);
   void CloseWindow(WindowId w);
+  void Minimize(WindowId w);
   int WindowsPid();
 
  private:

@@ -76,6 +76,14 @@ void X11Desk::CloseWindow(WindowId w) {
   XSync(other_.display(), False);
 }
 
+void X11Desk::Minimize(WindowId w) {
+  Display* d = other_.display();
+  XIconifyWindow(d, w, DefaultScreen(d));
+  XSync(d, False);
+  testing::WaitUntil([&] { return other_.StateOf(w) == ClientState::Hidden; },
+                     std::chrono::seconds(10));
+}
+
 int X11Desk::WindowsPid() { return static_cast<int>(getpid()); }
 
 }  // namespace velquo::contract

@@ -47,6 +47,7 @@ class X11Desk {
   WindowId OpenWindow(const std::string& className, Rect rect);
   WindowId OpenChild(WindowId parent);
   void CloseWindow(WindowId w);
+  void Minimize(WindowId w);
   int WindowsPid();
 
  private:
