@@ -49,14 +49,14 @@ WindowId X11Desk::OpenWindow(const std::string& className, Rect rect) {
                   reinterpret_cast<const unsigned char*>(&pid), 1);
   XMapWindow(d, w);
   XSync(d, False);
-  testing::WaitUntil(
+  const bool shown = testing::WaitUntil(
       [&] {
         XWindowAttributes a{};
         return other_.HasProperty(w, other_.wmState()) && XGetWindowAttributes(d, w, &a) &&
                a.map_state == IsViewable;
       },
       std::chrono::seconds(10));
-  return w;
+  return shown ? w : 0;
 }
 
 WindowId X11Desk::OpenChild(WindowId parent) {

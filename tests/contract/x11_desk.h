@@ -43,7 +43,8 @@ class X11Desk {
   void OnMessage(std::function<void(MainMessage)> handler);
   std::optional<std::string> OtherAppReads(const std::string& format);
 
-  // Returns once the window manager has taken the window in (it carries WM_STATE).
+  // Returns once the window manager has taken the window in (it carries WM_STATE); 0 when
+  // it never does.
   WindowId OpenWindow(const std::string& className, Rect rect);
   WindowId OpenChild(WindowId parent);
   void CloseWindow(WindowId w);
