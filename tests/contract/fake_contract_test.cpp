@@ -1,11 +1,20 @@
 // The port contracts on the in-memory desktop the behaviour tests use.
 #include <future>
+#include <optional>
+#include <set>
 
+#include "common/steady_clock.h"
 #include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_input_synth.h"
+#include "platform/fake/fake_key_watcher.h"
+#include "platform/fake/fake_mouse_hook.h"
+#include "platform/fake/fake_timer.h"
 #include "platform/fake/fake_ui_thread.h"
 #include "platform/fake/fake_window_system.h"
 #include "support/wait_until.h"
 #include "tests/contract/clipboard_contract.h"
+#include "tests/contract/input_contract.h"
+#include "tests/contract/timer_contract.h"
 #include "tests/contract/ui_thread_contract.h"
 #include "tests/contract/window_system_contract.h"
 
@@ -19,13 +28,22 @@ class FakeDesk {
   UiThread& ui() { return ui_; }
   Clipboard& clipboard() { return clipboard_; }
   WindowSystem& windows() { return windows_; }
+  RepeatingTimer& timer() { return timer_; }
+  InputSynth& synth() { return synth_; }
+  GlobalMouseHook& mouseHook() { return mouseHook_; }
+  KeyWatcher& keyWatcher() { return keyWatcher_; }
 
   template <typename F>
   auto OnWorker(F work) -> decltype(work()) {
     return std::async(std::launch::async, work).get();
   }
   void PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    testing::WaitUntil(done, timeout, [this] { ui_.RunPending(); });
+    testing::WaitUntil(done, timeout, [this] {
+      const std::int64_t now = SteadyMillis();
+      DeliverInput(now);
+      TickTimer(now);
+      ui_.RunPending();
+    });
   }
   void OnMessage(std::function<void(MainMessage)> handler) {
     ui_.DispatchMessagesTo(std::move(handler));
@@ -44,17 +62,74 @@ class FakeDesk {
     return windows_.Add({.parent = parent, .pid = kPid, .rect = *windows_.FrameRect(parent)});
   }
   void CloseWindow(WindowId w) { windows_.Close(w); }
+  void Minimize(WindowId w) { windows_.SetMinimized(w, true); }
   int WindowsPid() { return kPid; }
 
  private:
+  // The desktop's part, played while the UI thread runs: what the synth recorded reaches the
+  // pointer, the mouse hook and the key watcher; a held key is reported again each interval.
+  void DeliverInput(std::int64_t now) {
+    const std::vector<InputEvent> events = synth_.Events();
+    for (; delivered_ < events.size(); ++delivered_) {
+      const InputEvent& e = events[delivered_];
+      switch (e.kind) {
+        case InputEvent::Kind::MovePointer:
+          windows_.SetCursorPos(e.pos);
+          break;
+        case InputEvent::Kind::LeftDown:
+        case InputEvent::Kind::LeftUp:
+          mouseHook_.Fire({e.kind == InputEvent::Kind::LeftDown ? MouseEvent::Kind::LeftDown
+                                                                 : MouseEvent::Kind::LeftUp,
+                           windows_.CursorPos()});
+          break;
+        case InputEvent::Kind::KeyDown:
+          // A key already down is repeating, not pressed.
+          if (keysDown_.insert(e.vk).second && e.vk == keyWatcher_.Vk()) {
+            keyWatcher_.Press(now);
+            lastKeyNotice_ = now;
+          }
+          break;
+        case InputEvent::Kind::KeyUp:
+          keysDown_.erase(e.vk);
+          break;
+      }
+    }
+    if (keyWatcher_.Installed() && keysDown_.contains(keyWatcher_.Vk()) &&
+        now - lastKeyNotice_ >= keyWatcher_.HeldIntervalMs()) {
+      keyWatcher_.StillHeld(now);
+      lastKeyNotice_ = now;
+    }
+  }
+  // Ticks the hand-ticked timer on the real clock.
+  void TickTimer(std::int64_t now) {
+    if (!timer_.Active()) {
+      timerSince_.reset();
+    } else if (!timerSince_) {
+      timerSince_ = now;
+    } else if (now - *timerSince_ >= timer_.Period()) {
+      timerSince_ = now;
+      timer_.Tick();
+    }
+  }
+
   FakeUiThread ui_;
   FakeClipboard clipboard_;
   FakeWindowSystem windows_;
+  FakeTimer timer_;
+  FakeInputSynth synth_;
+  FakeMouseHook mouseHook_;
+  FakeKeyWatcher keyWatcher_;
+  std::size_t delivered_ = 0;
+  std::set<int> keysDown_;
+  std::int64_t lastKeyNotice_ = 0;
+  std::optional<std::int64_t> timerSince_;
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Fake, ClipboardContract, FakeDesk);
 INSTANTIATE_TYPED_TEST_SUITE_P(Fake, UiThreadContract, FakeDesk);
 INSTANTIATE_TYPED_TEST_SUITE_P(Fake, WindowSystemContract, FakeDesk);
+INSTANTIATE_TYPED_TEST_SUITE_P(Fake, TimerContract, FakeDesk);
+INSTANTIATE_TYPED_TEST_SUITE_P(Fake, InputContract, FakeDesk);
 
 }  // namespace
 }  // namespace velquo::contract

@@ -1,9 +1,11 @@
 #include "tests/contract/win32_desk.h"
 
+#include <future>
 #include <thread>
 
 #include "platform/win32/clipboard_formats.h"
 #include "platform/win32/wide_text.h"
+#include "tests/contract/main_messages.h"
 
 namespace velquo::contract {
 
@@ -58,10 +60,7 @@ Win32Desk::Win32Desk() : other_(std::make_unique<WindowThread>()) {}
 Win32Desk::~Win32Desk() = default;
 
 void Win32Desk::OnMessage(std::function<void(MainMessage)> handler) {
-  for (MainMessage m : {MainMessage::OpenSettingsApps, MainMessage::InstallLastClickedHook,
-                        MainMessage::ShowMatches}) {
-    ui_.SetHandler(m, [handler, m] { handler(m); });
-  }
+  HandleMainMessages(ui_, handler);
 }
 
 std::optional<std::string> Win32Desk::OtherAppReads(const std::string& format) {
@@ -106,6 +105,10 @@ WindowId Win32Desk::OpenChild(WindowId parent) {
 
 void Win32Desk::CloseWindow(WindowId w) {
   other_->Run([&] { DestroyWindow(Handle(w)); });
+}
+
+void Win32Desk::Minimize(WindowId w) {
+  other_->Run([&] { ShowWindow(Handle(w), SW_MINIMIZE); });
 }
 
 int Win32Desk::WindowsPid() { return static_cast<int>(GetCurrentProcessId()); }

@@ -1,13 +1,17 @@
 #pragma once
 
-#include <future>
 #include <memory>
 #include <string>
 
 #include "platform/win32/message_window.h"
 #include "platform/win32/win32_clipboard.h"
+#include "platform/win32/win32_global_mouse_hook.h"
+#include "platform/win32/win32_input_synth.h"
+#include "platform/win32/win32_key_watcher.h"
+#include "platform/win32/win32_timer.h"
 #include "platform/win32/win32_ui_thread.h"
 #include "platform/win32/win32_window_system.h"
+#include "tests/contract/pumped_worker.h"
 
 namespace velquo::contract {
 
@@ -21,14 +25,15 @@ class Win32Desk {
   UiThread& ui() { return ui_; }
   Clipboard& clipboard() { return clipboard_; }
   WindowSystem& windows() { return windows_; }
+  RepeatingTimer& timer() { return timer_; }
+  InputSynth& synth() { return synth_; }
+  GlobalMouseHook& mouseHook() { return mouseHook_; }
+  KeyWatcher& keyWatcher() { return keyWatcher_; }
 
+  // The UI thread answers the other application's reads: it keeps running meanwhile.
   template <typename F>
   auto OnWorker(F work) -> decltype(work()) {
-    auto result = std::async(std::launch::async, work);
-    win32::PumpMessagesUntil(
-        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        60000);
-    return result.get();
+    return RunOnPumpedWorker(*this, work);
   }
   void PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     win32::PumpMessagesUntil(done, static_cast<DWORD>(timeout.count()));
@@ -39,6 +44,7 @@ class Win32Desk {
   WindowId OpenWindow(const std::string& className, Rect rect);
   WindowId OpenChild(WindowId parent);
   void CloseWindow(WindowId w);
+  void Minimize(WindowId w);
   int WindowsPid();
 
  private:
@@ -46,6 +52,10 @@ class Win32Desk {
   Win32UiThread ui_;
   Win32Clipboard clipboard_{ui_};
   Win32WindowSystem windows_;
+  Win32Timer timer_;
+  Win32InputSynth synth_;
+  Win32GlobalMouseHook mouseHook_{ui_};
+  Win32KeyWatcher keyWatcher_{ui_};
   std::unique_ptr<WindowThread> other_;
 };
 

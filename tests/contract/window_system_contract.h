@@ -6,9 +6,13 @@
 //   WindowId OpenWindow(const std::string& className, Rect rect);  // a shown top-level window
 //   WindowId OpenChild(WindowId parent);                            // a control inside it
 //   void CloseWindow(WindowId w);
+//   void Minimize(WindowId w);  // as its title bar's button does; returns once it is
 //   int WindowsPid();  // the process that owns the windows the desk opens
+//   void PumpUntil(std::function<bool()> done, std::chrono::milliseconds timeout);
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include "platform/window_system.h"
 
@@ -66,7 +70,24 @@ TYPED_TEST_P(WindowSystemContract, ActivationGivesTheWindowTheFocus) {
   EXPECT_FALSE(ws.Activate(second));
 }
 
+// A paste into a window the agent minimised meanwhile must bring it back first.
+TYPED_TEST_P(WindowSystemContract, AMinimizedWindowIsSeenSoAndActivationBringsItBack) {
+  WindowSystem& ws = this->desk_.windows();
+  const WindowId chat = this->desk_.OpenWindow("WeChatMainWndForPC", {60, 60, 460, 400});
+  const WindowId other = this->desk_.OpenWindow("TXGuiFoundation", {500, 60, 900, 400});
+  this->desk_.Minimize(chat);
+  EXPECT_TRUE(ws.IsMinimized(chat));
+  EXPECT_FALSE(ws.IsMinimized(other));
+  EXPECT_TRUE(ws.Exists(chat));
+
+  ASSERT_TRUE(ws.Activate(chat));
+  EXPECT_TRUE(ws.WaitUntilActive(chat, std::chrono::seconds(5)));
+  this->desk_.PumpUntil([&] { return !ws.IsMinimized(chat); }, std::chrono::seconds(5));
+  EXPECT_FALSE(ws.IsMinimized(chat));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(WindowSystemContract, AWindowIsFoundByItsControlsAndPoints,
-                            AClosedWindowIsGoneAndUnknown, ActivationGivesTheWindowTheFocus);
+                            AClosedWindowIsGoneAndUnknown, ActivationGivesTheWindowTheFocus,
+                            AMinimizedWindowIsSeenSoAndActivationBringsItBack);
 
 }  // namespace velquo::contract

@@ -2,8 +2,9 @@
 
 namespace velquo {
 
-bool FakeKeyWatcher::Install(int vk, int /*heldIntervalMs*/, Callback callback) {
+bool FakeKeyWatcher::Install(int vk, int heldIntervalMs, Callback callback) {
   vk_ = vk;
+  heldIntervalMs_ = heldIntervalMs;
   callback_ = std::move(callback);
   return true;
 }

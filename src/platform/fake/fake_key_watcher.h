@@ -13,6 +13,9 @@ class FakeKeyWatcher : public KeyWatcher {
   void Remove() override { callback_ = nullptr; }
 
   bool Installed() const { return static_cast<bool>(callback_); }
+  // What the last installation asked for.
+  int Vk() const { return vk_; }
+  int HeldIntervalMs() const { return heldIntervalMs_; }
   // One report for the watched key at `timeMs`; false when nothing is installed.
   bool Press(std::int64_t timeMs) { return Notify(false, timeMs); }
   bool StillHeld(std::int64_t timeMs) { return Notify(true, timeMs); }
@@ -22,6 +25,7 @@ class FakeKeyWatcher : public KeyWatcher {
 
   Callback callback_;
   int vk_ = 0;
+  int heldIntervalMs_ = 0;
 };
 
 }  // namespace velquo
