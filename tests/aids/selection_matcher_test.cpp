@@ -315,7 +315,9 @@ TEST_F(SelectionMatcherTest, AnApplicationWithoutASelectionIsCopiedFromAndTheAge
 
     EXPECT_EQ(input_.Events(), kCtrlC);
     EXPECT_EQ(ui_.Messages().size(), shown + (c.shows ? 1 : 0));
-    if (c.shows) EXPECT_EQ(search_.Results()->keyword, "蓝鲸退款");
+    if (c.shows) {
+      EXPECT_EQ(search_.Results()->keyword, "蓝鲸退款");
+    }
     EXPECT_EQ(clipboard_.Text(), "客户的订单号");
   }
 }
