@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 namespace velquo::e2e::real {
 namespace {
@@ -83,6 +84,9 @@ WindowId ThunderbirdCompose::OpenCompose() {
       60s);
   if (compose_ != 0) composed_.push_back(compose_);
   if (compose_ != 0 && !PlaceWindow(compose_, composeGeometry_)) compose_ = 0;
+  // Once loaded, some time after it shows, the window gives its To field the focus, and a
+  // click in the body made before that is undone: nothing outside tells when, so wait.
+  if (compose_ != 0) std::this_thread::sleep_for(2s);
   return compose_;
 }
 

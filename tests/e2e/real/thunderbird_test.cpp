@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "tests/e2e/real/thunderbird_compose.h"
 
@@ -42,23 +43,25 @@ class ThunderbirdTest : public ::testing::Test, public VelquoDesk {
 
 TEST_F(ThunderbirdTest, ADraftKeepsThePastedHtmlWithItsPictureAsAnInlinePart) {
   const Attachments files = Attachments::Make();
-  ASSERT_NE(mail_->OpenCompose(), 0u);
   const std::string text = "您好🙂，附件请查收";
   ClipboardOwner owner({{"text/plain", text},
                         {"text/html", text + "<br><img src=\"data:image/png;base64," +
                                           Base64Of(files.png) + "\">"}});
   ASSERT_TRUE(owner.WaitReady());
-  // A compose window just opened may take seconds before its body takes keys, and drops
-  // those sent before: paste again until it asks (a second copy does not change the checks).
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        return ClickAt(mail_->BodyPoint()) && Keys({"ctrl+v"}) &&
-               WaitUntil([&] { return !owner.Asked().empty(); }, 4s);
-      },
-      40s));
-
-  const auto draft = mail_->SaveDraft();
-  ASSERT_TRUE(draft.has_value());
+  // A compose window that has not finished loading drops the paste or takes it in its To
+  // field, and nothing outside tells when it has: a draft without the body is tried again in
+  // a new window.
+  std::optional<std::string> draft;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    ASSERT_NE(mail_->OpenCompose(), 0u);
+    const std::size_t asked = owner.Asked().size();
+    ASSERT_TRUE(ClickAt(mail_->BodyPoint()));
+    ASSERT_TRUE(Keys({"ctrl+v"}));
+    WaitUntil([&] { return owner.Asked().size() > asked; }, 10s);
+    draft = mail_->SaveDraft();
+    ASSERT_TRUE(draft.has_value());
+    if (draft->find("Content-Type: multipart/related") != std::string::npos) break;
+  }
   ExpectTextAndInlinePicture(*draft, text, files.png);
 }
 

@@ -268,7 +268,7 @@ TEST_F(InterruptedExchangeTest, AKilledExportLeavesTheOldOrTheNewWorkbook) {
   const auto fresh = WorkbookParts(target);
   ASSERT_TRUE(fresh);
 
-  int killed = 0, old = 0, leftovers = 0;
+  int killed = 0, old = 0, leftovers = 0, scratch = 0;
   for (int i = 0; i < kKills; ++i) {
     WriteFile(target, oldBytes);
     const Clock::duration delay = Delay(i, kKills, *run);
@@ -284,7 +284,13 @@ TEST_F(InterruptedExchangeTest, AKilledExportLeavesTheOldOrTheNewWorkbook) {
       ++leftovers;
       EXPECT_TRUE(name.starts_with(".velquo-") && name.ends_with(".tmp")) << name;
     }
-    EXPECT_TRUE(fs::is_empty(tmpDir_)) << "kill " << i;
+    // The spreadsheet engine names each of its scratch files for the moment between creating
+    // and unlinking it; a kill in that moment leaves one in the temporary folder, nothing else.
+    for (const std::string& name : Entries(tmpDir_)) {
+      EXPECT_TRUE(name.starts_with("tmp.")) << "kill " << i << ": " << name;
+      fs::remove(tmpDir_ / name);
+      ++scratch;
+    }
   }
 
   // The run after the kills writes the whole workbook, whatever they left.
@@ -292,7 +298,8 @@ TEST_F(InterruptedExchangeTest, AKilledExportLeavesTheOldOrTheNewWorkbook) {
   EXPECT_EQ(WorkbookParts(target), fresh);
   std::cout << kKills << " kills over a " << std::chrono::duration<double>(*run).count()
             << " s export: " << killed << " before its end; " << old << " left the old workbook, "
-            << kKills - old << " the new one; " << leftovers << " temporary files left\n";
+            << kKills - old << " the new one; " << leftovers << " temporary files left beside it, "
+            << scratch << " scratch files\n";
 }
 
 }  // namespace
