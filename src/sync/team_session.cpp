@@ -225,8 +225,10 @@ bool TeamSession::TakeNotifications(bool* changed, std::string* error) {
   *changed = false;
   PgError pgError;
   if (!pg_.ConsumeInput(&pgError)) return Fail(error, "与团队服务器的连接断开：" + pgError.message);
+  const std::vector<PgNotification> notifications = pg_.DrainNotifications();
+  if (notifications.empty()) return true;
   const std::int64_t known = team_outbox::StateOf(store_).lastRev;
-  for (const PgNotification& notification : pg_.DrainNotifications()) {
+  for (const PgNotification& notification : notifications) {
     std::int64_t revision = 0;
     const std::string& payload = notification.payload;
     std::from_chars(payload.data(), payload.data() + payload.size(), revision);
