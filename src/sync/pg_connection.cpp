@@ -141,6 +141,41 @@ PgResult PgConnection::Exec(std::string_view sql, const PgParams& params) {
   return PgResult(r, ConnectionMessage(conn_));
 }
 
+std::vector<PgResult> PgConnection::Pipeline(const std::vector<PgStatement>& statements) {
+  std::vector<PgResult> answers;
+  const auto failAll = [&](const std::string& why) {
+    while (answers.size() < statements.size()) answers.push_back(PgResult::Failure({why, {}}));
+    return std::move(answers);
+  };
+  if (conn_ == nullptr) return failAll("not connected");
+  if (PQenterPipelineMode(conn_) != 1) return failAll(ConnectionMessage(conn_));
+  bool sent = true;
+  for (const PgStatement& statement : statements) {
+    const Statement s = Bind(statement.params);
+    sent = sent && PQsendQueryParams(conn_, statement.sql.c_str(),
+                                     static_cast<int>(statement.params.size()), nullptr,
+                                     s.values.data(), s.lengths.data(), s.formats.data(), 0) == 1;
+  }
+  sent = sent && PQpipelineSync(conn_) == 1;
+  if (sent) {
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+      PGresult* r = PQgetResult(conn_);
+      if (r == nullptr) break;  // the connection is gone
+      answers.emplace_back(r, ConnectionMessage(conn_));
+      // Each statement's answer ends with a null.
+      while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+    }
+    // The sync's own answer.
+    if (PGresult* sync = PQgetResult(conn_)) PQclear(sync);
+  }
+  const std::string why = ConnectionMessage(conn_);
+  if (PQexitPipelineMode(conn_) != 1) {
+    // Answers still unread: the connection cannot be trusted with another statement.
+    Close();
+  }
+  return failAll(why.empty() ? "no answer from the server" : why);
+}
+
 PgResult PgConnection::ExecScript(std::string_view sql) {
   if (conn_ == nullptr) return PgResult::Failure({"not connected", {}});
   return PgResult(PQexec(conn_, std::string(sql).c_str()), ConnectionMessage(conn_));

@@ -31,6 +31,12 @@ struct PgValue {
 };
 using PgParams = std::vector<PgValue>;
 
+// One statement of a pipeline.
+struct PgStatement {
+  std::string sql;
+  PgParams params = {};
+};
+
 // One NOTIFY received on a channel we listen on.
 struct PgNotification {
   std::string channel;
@@ -81,6 +87,10 @@ class PgConnection {
 
   // One statement (PQexecParams; results in text form).
   PgResult Exec(std::string_view sql, const PgParams& params = {});
+  // Statements sent together and answered together (libpq's pipeline mode): one round trip
+  // for all. An answer for each, in order; after one fails, the rest fail unrun. A transaction
+  // begun in it and left open by a failure is the caller's to roll back.
+  std::vector<PgResult> Pipeline(const std::vector<PgStatement>& statements);
   // Several statements with no parameters in one call (schema scripts).
   PgResult ExecScript(std::string_view sql);
   // Sends one statement without waiting for its answer (a test holds a lock with it); the

@@ -54,52 +54,94 @@ TeamCheck TeamServer::Check() {
   return check;
 }
 
+namespace {
+
+constexpr char kPullMarks[] =
+    "SELECT c.revision, h.revision FROM velquo.revision_counter c, velquo.purge_horizon h";
+
+std::string PullCategories(bool full) {
+  return "SELECT " + std::string(kTeamCategoryColumns) + " FROM velquo.categories" +
+         (full ? " WHERE NOT deleted ORDER BY revision, uuid"
+               : " WHERE revision > $1 ORDER BY revision, uuid");
+}
+
+std::string PullPhrases(bool full) {
+  return "SELECT " + std::string(kTeamPhraseColumns) + " FROM velquo.phrases" +
+         (full ? " WHERE NOT deleted ORDER BY revision, uuid"
+               : " WHERE revision > $1 ORDER BY revision, uuid");
+}
+
+// The pull from its three answers, all read in one snapshot; false with pull->error.
+bool ReadPull(const PgResult& marks, const PgResult& categories, const PgResult& phrases,
+              const std::string& user, TeamPull* pull) {
+  for (const PgResult* r : {&marks, &categories, &phrases}) {
+    if (!r->ok()) {
+      pull->error = r->error();
+      return false;
+    }
+  }
+  if (marks.Rows() != 1) {
+    pull->error.message = "not a member of the team: the server shows nothing to " + user;
+    return false;
+  }
+  pull->revision = marks.Int(0, 0);
+  pull->categories.reserve(static_cast<std::size_t>(categories.Rows()));
+  for (int i = 0; i < categories.Rows(); ++i) {
+    pull->categories.push_back(TeamCategoryFromRow(categories, i));
+  }
+  pull->phrases.resize(static_cast<std::size_t>(phrases.Rows()));
+  for (int i = 0; i < phrases.Rows(); ++i) {
+    if (!TeamPhraseFromRow(phrases, i, &pull->phrases[static_cast<std::size_t>(i)],
+                           &pull->error.message)) {
+      pull->categories.clear();
+      pull->phrases.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 TeamPull TeamServer::Pull(std::int64_t since) {
+  // The usual pull, after a notification, asks for the rows past `since` in one round trip;
+  // a client that last saw less than the purge horizon starts over below.
+  {
+    TeamPull pull;
+    std::vector<PgResult> answers =
+        pg_.Pipeline({{"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"},
+                      {kPullMarks},
+                      {PullCategories(false), {since}},
+                      {PullPhrases(false), {since}},
+                      {"COMMIT"}});
+    const bool read = ReadPull(answers[1], answers[2], answers[3], pg_.User(), &pull);
+    if (!answers[4].ok()) {
+      // Left open by a failed statement: ended here, so the connection stays usable.
+      if (answers[0].ok()) pg_.Exec("ROLLBACK");
+      if (read || pull.error.message.empty()) pull.error = answers[4].error();
+      if (!answers[0].ok()) pull.error = answers[0].error();
+      pull.categories.clear();
+      pull.phrases.clear();
+      return pull;
+    }
+    if (!read) return pull;
+    pull.full = since + 1 < answers[1].Int(0, 1);
+    if (!pull.full) {
+      pull.ok = true;
+      return pull;
+    }
+  }
   TeamPull pull;
+  pull.full = true;
   PgTransaction tx(pg_, PgTransaction::Kind::Snapshot);
   if (!tx.ok()) {
     pull.error = tx.error();
     return pull;
   }
-  PgResult marks = pg_.Exec(
-      "SELECT c.revision, h.revision FROM velquo.revision_counter c, velquo.purge_horizon h");
-  if (!marks.ok()) {
-    pull.error = marks.error();
-    return pull;
-  }
-  if (marks.Rows() != 1) {
-    pull.error.message = "not a member of the team: the server shows nothing to " + pg_.User();
-    return pull;
-  }
-  pull.revision = marks.Int(0, 0);
-  // Tombstones below the horizon are gone: a client that last saw less starts over.
-  pull.full = since + 1 < marks.Int(0, 1);
-  const std::string where = pull.full ? " WHERE NOT deleted ORDER BY revision, uuid"
-                                      : " WHERE revision > $1 ORDER BY revision, uuid";
-  const PgParams params = pull.full ? PgParams{} : PgParams{since};
-  PgResult categories = pg_.Exec(
-      "SELECT " + std::string(kTeamCategoryColumns) + " FROM velquo.categories" + where, params);
-  PgResult phrases = pg_.Exec(
-      "SELECT " + std::string(kTeamPhraseColumns) + " FROM velquo.phrases" + where, params);
-  for (const PgResult* r : {&categories, &phrases}) {
-    if (!r->ok()) {
-      pull.error = r->error();
-      return pull;
-    }
-  }
-  pull.categories.reserve(static_cast<std::size_t>(categories.Rows()));
-  for (int i = 0; i < categories.Rows(); ++i) {
-    pull.categories.push_back(TeamCategoryFromRow(categories, i));
-  }
-  pull.phrases.resize(static_cast<std::size_t>(phrases.Rows()));
-  for (int i = 0; i < phrases.Rows(); ++i) {
-    if (!TeamPhraseFromRow(phrases, i, &pull.phrases[static_cast<std::size_t>(i)],
-                           &pull.error.message)) {
-      pull.categories.clear();
-      pull.phrases.clear();
-      return pull;
-    }
-  }
+  const PgResult marks = pg_.Exec(kPullMarks);
+  const PgResult categories = pg_.Exec(PullCategories(true));
+  const PgResult phrases = pg_.Exec(PullPhrases(true));
+  if (!ReadPull(marks, categories, phrases, pg_.User(), &pull)) return pull;
   if (!tx.Commit(&pull.error)) {
     pull.categories.clear();
     pull.phrases.clear();

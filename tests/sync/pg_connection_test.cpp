@@ -144,6 +144,30 @@ TEST_F(PgLogin, StatementsBindValuesAndTransactionsRollBackUnlessCommitted) {
   }
 }
 
+TEST_F(PgLogin, APipelineAnswersEachStatementInOrderAndAFailureStopsTheRest) {
+  PgConnection pg;
+  PgError error;
+  ASSERT_TRUE(pg.Open(cluster_.Url("postgres"), &error)) << error.message;
+  std::vector<PgResult> answers =
+      pg.Pipeline({{"BEGIN"}, {"SELECT $1::int + 1", {41}}, {"SELECT 'b'"}, {"COMMIT"}});
+  ASSERT_EQ(answers.size(), 4u);
+  for (const PgResult& r : answers) EXPECT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(answers[1].Text(0, 0), "42");
+  EXPECT_EQ(answers[2].Text(0, 0), "b");
+
+  answers = pg.Pipeline({{"BEGIN"}, {"SELECT * FROM missing_table"}, {"SELECT 1"}, {"COMMIT"}});
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_TRUE(answers[0].ok());
+  EXPECT_EQ(answers[1].error().sqlstate, kSqlStateUndefinedTable);
+  EXPECT_FALSE(answers[2].ok());
+  EXPECT_FALSE(answers[3].ok());
+  // The failed transaction is the caller's to end; then the connection works as before.
+  EXPECT_TRUE(pg.Exec("ROLLBACK").ok());
+  PgResult after = pg.Exec("SELECT 7");
+  ASSERT_TRUE(after.ok()) << after.error().message;
+  EXPECT_EQ(after.Text(0, 0), "7");
+}
+
 TEST_F(PgLogin, CancelStopsARunningStatement) {
   PgConnection pg;
   PgError error;
