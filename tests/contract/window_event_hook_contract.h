@@ -91,6 +91,9 @@ TYPED_TEST_P(WindowEventHookContract, ARemovedHookHearsNothingMore) {
   this->desk_.Minimize(chat);
   hook.Remove();
   EXPECT_FALSE(hook.Installed());
+  // The UI thread runs with no hook installed, as it would until the next Install.
+  this->desk_.PumpUntil([&] { return first.size() > firstAtRemoval; },
+                        std::chrono::milliseconds(500));
   this->desk_.Restore(chat);
   ASSERT_TRUE(hook.Install(this->RecordInto(second)));
   this->desk_.Move(chat, {300, 220});
