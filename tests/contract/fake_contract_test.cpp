@@ -8,14 +8,18 @@
 #include "platform/fake/fake_input_synth.h"
 #include "platform/fake/fake_key_watcher.h"
 #include "platform/fake/fake_mouse_hook.h"
+#include "platform/fake/fake_processes.h"
 #include "platform/fake/fake_timer.h"
 #include "platform/fake/fake_ui_thread.h"
+#include "platform/fake/fake_window_event_hook.h"
 #include "platform/fake/fake_window_system.h"
 #include "support/wait_until.h"
 #include "tests/contract/clipboard_contract.h"
 #include "tests/contract/input_contract.h"
+#include "tests/contract/processes_contract.h"
 #include "tests/contract/timer_contract.h"
 #include "tests/contract/ui_thread_contract.h"
+#include "tests/contract/window_event_hook_contract.h"
 #include "tests/contract/window_system_contract.h"
 
 namespace velquo::contract {
@@ -24,6 +28,12 @@ namespace {
 class FakeDesk {
  public:
   static constexpr int kPid = 4242;
+  static constexpr const char* kProgram = "/opt/velquo-tests/fake_contract_tests";
+
+  FakeDesk() {
+    processes_.SetOwnId(kPid);
+    processes_.SetImagePath(kPid, kProgram);
+  }
 
   UiThread& ui() { return ui_; }
   Clipboard& clipboard() { return clipboard_; }
@@ -32,6 +42,9 @@ class FakeDesk {
   InputSynth& synth() { return synth_; }
   GlobalMouseHook& mouseHook() { return mouseHook_; }
   KeyWatcher& keyWatcher() { return keyWatcher_; }
+  WindowEventHook& windowEvents() { return windowEvents_; }
+  Processes& processes() { return processes_; }
+  std::string ProgramPath() { return kProgram; }
 
   template <typename F>
   auto OnWorker(F work) -> decltype(work()) {
@@ -41,6 +54,7 @@ class FakeDesk {
     testing::WaitUntil(done, timeout, [this] {
       const std::int64_t now = SteadyMillis();
       DeliverInput(now);
+      DeliverWindowEvents();
       TickTimer(now);
       ui_.RunPending();
     });
@@ -62,7 +76,19 @@ class FakeDesk {
     return windows_.Add({.parent = parent, .pid = kPid, .rect = *windows_.FrameRect(parent)});
   }
   void CloseWindow(WindowId w) { windows_.Close(w); }
-  void Minimize(WindowId w) { windows_.SetMinimized(w, true); }
+  void Minimize(WindowId w) {
+    windows_.SetMinimized(w, true);
+    windowEventsOnTheirWay_.push_back({WindowEventKind::MinimizeStart, w});
+  }
+  void Restore(WindowId w) {
+    windows_.SetMinimized(w, false);
+    windowEventsOnTheirWay_.push_back({WindowEventKind::MinimizeEnd, w});
+  }
+  void Move(WindowId w, Point topLeft) {
+    const Rect r = *windows_.FrameRect(w);
+    windows_.SetRect(w, {topLeft.x, topLeft.y, topLeft.x + r.Width(), topLeft.y + r.Height()});
+    windowEventsOnTheirWay_.push_back({WindowEventKind::MoveSizeEnd, w});
+  }
   int WindowsPid() { return kPid; }
 
  private:
@@ -100,6 +126,11 @@ class FakeDesk {
       lastKeyNotice_ = now;
     }
   }
+  // A window's events reach the hook installed when the UI thread runs, none when none is.
+  void DeliverWindowEvents() {
+    for (const WindowEvent& e : windowEventsOnTheirWay_) windowEvents_.Fire(e);
+    windowEventsOnTheirWay_.clear();
+  }
   // Ticks the hand-ticked timer on the real clock.
   void TickTimer(std::int64_t now) {
     if (!timer_.Active()) {
@@ -119,6 +150,9 @@ class FakeDesk {
   FakeInputSynth synth_;
   FakeMouseHook mouseHook_;
   FakeKeyWatcher keyWatcher_;
+  FakeWindowEventHook windowEvents_;
+  FakeProcesses processes_;
+  std::vector<WindowEvent> windowEventsOnTheirWay_;
   std::size_t delivered_ = 0;
   std::set<int> keysDown_;
   std::int64_t lastKeyNotice_ = 0;
@@ -130,6 +164,8 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Fake, UiThreadContract, FakeDesk);
 INSTANTIATE_TYPED_TEST_SUITE_P(Fake, WindowSystemContract, FakeDesk);
 INSTANTIATE_TYPED_TEST_SUITE_P(Fake, TimerContract, FakeDesk);
 INSTANTIATE_TYPED_TEST_SUITE_P(Fake, InputContract, FakeDesk);
+INSTANTIATE_TYPED_TEST_SUITE_P(Fake, WindowEventHookContract, FakeDesk);
+INSTANTIATE_TYPED_TEST_SUITE_P(Fake, ProcessesContract, FakeDesk);
 
 }  // namespace
 }  // namespace velquo::contract

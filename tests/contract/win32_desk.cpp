@@ -14,6 +14,14 @@ namespace {
 HWND Handle(WindowId w) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(w)); }
 WindowId Id(HWND hwnd) { return static_cast<WindowId>(reinterpret_cast<std::uintptr_t>(hwnd)); }
 
+// Wine does not send the minimise and move-size win events: the window's thread announces
+// them as Windows' own user32 does.
+void AnnounceUnderWine(DWORD event, HWND hwnd) {
+  static const bool underWine =
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  if (underWine) NotifyWinEvent(event, hwnd, OBJID_WINDOW, CHILDID_SELF);
+}
+
 }  // namespace
 
 // The other application's UI thread: creates its windows and runs their messages.
@@ -108,7 +116,46 @@ void Win32Desk::CloseWindow(WindowId w) {
 }
 
 void Win32Desk::Minimize(WindowId w) {
-  other_->Run([&] { ShowWindow(Handle(w), SW_MINIMIZE); });
+  other_->Run([&] {
+    ShowWindow(Handle(w), SW_MINIMIZE);
+    AnnounceUnderWine(EVENT_SYSTEM_MINIMIZESTART, Handle(w));
+  });
+}
+
+void Win32Desk::Restore(WindowId w) {
+  other_->Run([&] {
+    ShowWindow(Handle(w), SW_RESTORE);
+    AnnounceUnderWine(EVENT_SYSTEM_MINIMIZEEND, Handle(w));
+  });
+}
+
+// The system's move loop, as a press on the title bar starts it, led by the pointer.
+void Win32Desk::Move(WindowId w, Point topLeft) {
+  RECT frame{};
+  GetWindowRect(Handle(w), &frame);
+  const Point grip{frame.left + 40, frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 4};
+  synth_.MovePointer(grip);
+  synth_.LeftDown();
+  other_->Run([&] {
+    PostMessageW(Handle(w), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELPARAM(grip.x, grip.y));
+  });
+  auto inMoveLoop = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(other_->threadId, &info) && (info.flags & GUI_INMOVESIZE);
+  };
+  PumpUntil(inMoveLoop, std::chrono::seconds(10));
+  synth_.MovePointer({grip.x + topLeft.x - frame.left, grip.y + topLeft.y - frame.top});
+  synth_.LeftUp();
+  PumpUntil([&] { return !inMoveLoop(); }, std::chrono::seconds(10));
+  other_->Run([&] { AnnounceUnderWine(EVENT_SYSTEM_MOVESIZEEND, Handle(w)); });
+}
+
+// As the loader names the program, not as the process query does.
+std::string Win32Desk::ProgramPath() {
+  wchar_t path[32768];
+  const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+  return win32::Narrow(std::wstring_view(path, length));
 }
 
 int Win32Desk::WindowsPid() { return static_cast<int>(GetCurrentProcessId()); }

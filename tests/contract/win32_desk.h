@@ -8,8 +8,10 @@
 #include "platform/win32/win32_global_mouse_hook.h"
 #include "platform/win32/win32_input_synth.h"
 #include "platform/win32/win32_key_watcher.h"
+#include "platform/win32/win32_processes.h"
 #include "platform/win32/win32_timer.h"
 #include "platform/win32/win32_ui_thread.h"
+#include "platform/win32/win32_window_event_hook.h"
 #include "platform/win32/win32_window_system.h"
 #include "tests/contract/pumped_worker.h"
 
@@ -29,6 +31,9 @@ class Win32Desk {
   InputSynth& synth() { return synth_; }
   GlobalMouseHook& mouseHook() { return mouseHook_; }
   KeyWatcher& keyWatcher() { return keyWatcher_; }
+  WindowEventHook& windowEvents() { return windowEvents_; }
+  Processes& processes() { return processes_; }
+  std::string ProgramPath();
 
   // The UI thread answers the other application's reads: it keeps running meanwhile.
   template <typename F>
@@ -45,6 +50,8 @@ class Win32Desk {
   WindowId OpenChild(WindowId parent);
   void CloseWindow(WindowId w);
   void Minimize(WindowId w);
+  void Restore(WindowId w);
+  void Move(WindowId w, Point topLeft);
   int WindowsPid();
 
  private:
@@ -56,6 +63,8 @@ class Win32Desk {
   Win32InputSynth synth_;
   Win32GlobalMouseHook mouseHook_{ui_};
   Win32KeyWatcher keyWatcher_{ui_};
+  Win32WindowEventHook windowEvents_{ui_};
+  Win32Processes processes_;
   std::unique_ptr<WindowThread> other_;
 };
 

@@ -4,6 +4,8 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/x11/window_class.h"
 #include "support/run_program.h"
 #include "tests/contract/main_messages.h"
@@ -83,6 +85,32 @@ void X11Desk::Minimize(WindowId w) {
   testing::WaitUntil([&] { return other_.StateOf(w) == ClientState::Hidden; },
                      std::chrono::seconds(10));
 }
+
+// As a taskbar asks for it: a map of its own would race the window manager's unmap of the
+// minimised client, and be lost.
+void X11Desk::Restore(WindowId w) {
+  Display* d = other_.display();
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = other_.Intern("_NET_ACTIVE_WINDOW");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2;  // from a pager or taskbar
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, other_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(d, False);
+  testing::WaitUntil([&] { return other_.StateOf(w) == ClientState::Normal; },
+                     std::chrono::seconds(10));
+}
+
+// A request the window manager carries out on the window's frame, as it does a drag's.
+void X11Desk::Move(WindowId w, Point topLeft) {
+  XMoveWindow(other_.display(), w, topLeft.x, topLeft.y);
+  XSync(other_.display(), False);
+}
+
+// As the program was started, not as /proc names it.
+std::string X11Desk::ProgramPath() { return program_invocation_name; }
 
 int X11Desk::WindowsPid() { return static_cast<int>(getpid()); }
 

@@ -7,11 +7,13 @@
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_ui_thread.h"
+#include "platform/x11/linux_processes.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_global_mouse_hook.h"
 #include "platform/x11/x11_input_feed.h"
 #include "platform/x11/x11_input_synth.h"
 #include "platform/x11/x11_key_watcher.h"
+#include "platform/x11/x11_window_event_hook.h"
 #include "platform/x11/x11_window_system.h"
 #include "support/wait_until.h"
 #include "tests/contract/pumped_worker.h"
@@ -30,6 +32,9 @@ class X11Desk {
   InputSynth& synth() { return synth_; }
   GlobalMouseHook& mouseHook() { return mouseHook_; }
   KeyWatcher& keyWatcher() { return keyWatcher_; }
+  WindowEventHook& windowEvents() { return windowEvents_; }
+  Processes& processes() { return processes_; }
+  std::string ProgramPath();
 
   // The GUI thread answers the clipboard's requestors: it keeps running meanwhile.
   template <typename F>
@@ -49,6 +54,8 @@ class X11Desk {
   WindowId OpenChild(WindowId parent);
   void CloseWindow(WindowId w);
   void Minimize(WindowId w);
+  void Restore(WindowId w);
+  void Move(WindowId w, Point topLeft);
   int WindowsPid();
 
  private:
@@ -61,6 +68,8 @@ class X11Desk {
   X11InputFeed feed_;
   X11GlobalMouseHook mouseHook_{feed_, ui_};
   X11KeyWatcher keyWatcher_{feed_, ui_};
+  X11WindowEventHook windowEvents_{ui_};
+  LinuxProcesses processes_;
 };
 
 }  // namespace velquo::contract
