@@ -199,13 +199,7 @@ void SyncEngine::Run() {
     if (ok && !changed && !readable && !woken) {
       // Edits made where nothing wakes the engine (a delete in the main window) and uses of
       // team phrases go with the heartbeat.
-      bool work = false;
-      store_.WithConnection(
-          [&](SqlRunner& sql) {
-            work = team_outbox::HasWork(sql);
-            return true;
-          },
-          false);
+      const bool work = session.HasLocalWork();
       ok = session.Heartbeat(options_.heartbeatDeadline, &error) &&
            (!work || session.SyncAll(&news, &error));
       if (ok && work) Report(true, {}, Notices(news));

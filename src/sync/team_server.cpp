@@ -108,26 +108,22 @@ TeamPull TeamServer::Pull(std::int64_t since) {
   // a client that last saw less than the purge horizon starts over below.
   {
     TeamPull pull;
-    std::vector<PgResult> answers =
+    const std::vector<PgResult> answers =
         pg_.Pipeline({{"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"},
                       {kPullMarks},
                       {PullCategories(false), {since}},
                       {PullPhrases(false), {since}},
                       {"COMMIT"}});
-    const bool read = ReadPull(answers[1], answers[2], answers[3], pg_.User(), &pull);
-    if (!answers[4].ok()) {
-      // Left open by a failed statement: ended here, so the connection stays usable.
+    for (const PgResult& answer : answers) {
+      if (answer.ok()) continue;
+      // Left open by the failure: ended here, so the connection stays usable.
       if (answers[0].ok()) pg_.Exec("ROLLBACK");
-      if (read || pull.error.message.empty()) pull.error = answers[4].error();
-      if (!answers[0].ok()) pull.error = answers[0].error();
-      pull.categories.clear();
-      pull.phrases.clear();
+      pull.error = answer.error();
       return pull;
     }
-    if (!read) return pull;
-    pull.full = since + 1 < answers[1].Int(0, 1);
-    if (!pull.full) {
-      pull.ok = true;
+    const PgResult& marks = answers[1];
+    if (marks.Rows() != 1 || since + 1 >= marks.Int(0, 1)) {
+      pull.ok = ReadPull(marks, answers[2], answers[3], pg_.User(), &pull);
       return pull;
     }
   }

@@ -200,14 +200,7 @@ bool TeamSession::SyncAll(SessionNews* news, std::string* error) {
   SessionNews& seen = news ? *news : local;
   const int pushedBefore = seen.pushed;
   if (!Pull(&seen, error)) return false;
-  bool work = true;
-  store_.WithConnection(
-      [&](SqlRunner& sql) {
-        work = team_outbox::HasWork(sql);
-        return true;
-      },
-      false);
-  if (work && (!Push(false, &seen, error) || !SendUses(error))) return false;
+  if (HasLocalWork() && (!Push(false, &seen, error) || !SendUses(error))) return false;
   // Our own changes come back as the newest revisions: the library then holds the server's.
   if (seen.pushed > pushedBefore && !Pull(&seen, error)) return false;
   // Written when it changed, or once a minute: every write makes the desktop reload its lists.
@@ -219,6 +212,18 @@ bool TeamSession::SyncAll(SessionNews* news, std::string* error) {
                (state.status.empty() || team_outbox::SetStatus(sql, ""));
       },
       error);
+}
+
+bool TeamSession::HasLocalWork() {
+  // Unknown counts as work: sending it then says what is wrong with the library.
+  bool work = true;
+  store_.WithConnection(
+      [&](SqlRunner& sql) {
+        work = team_outbox::HasWork(sql);
+        return true;
+      },
+      false);
+  return work;
 }
 
 bool TeamSession::TakeNotifications(bool* changed, std::string* error) {

@@ -48,6 +48,9 @@ class TeamSession {
   bool SendUses(std::string* error);
   // Pull, Push and SendUses.
   bool SyncAll(SessionNews* news, std::string* error);
+  // Whether the library holds edits or uses of team phrases not yet sent (true when it
+  // cannot tell).
+  bool HasLocalWork();
   // Reads what the socket holds; true in `changed` when the server announced a revision newer
   // than the library's.
   bool TakeNotifications(bool* changed, std::string* error);
