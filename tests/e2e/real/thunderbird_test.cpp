@@ -83,21 +83,26 @@ TEST_F(ThunderbirdTest, APhraseArrivesWithItsInlinePictureAndANoticeNamesThePdfT
     SCOPED_TRACE(drag ? "drag" : "double-click");
     const int card = drag ? 1 : 0;
     const std::string pdfName = (drag ? pdf : phrase.files.pdf).filename().string();
-    ASSERT_NE(mail_->OpenCompose(), 0u);
-    if (drag) {
-      ASSERT_TRUE(Drag(OnCard(card, 40), mail_->BodyPoint()));
-    } else {
-      ASSERT_TRUE(ClickAt(mail_->BodyPoint()));
-      ASSERT_TRUE(DoubleClickAt(OnCard(card, 200)));
+    // As above: a compose window not yet loaded loses the paste; tried again in a new one.
+    std::optional<std::string> draft;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ASSERT_NE(mail_->OpenCompose(), 0u);
+      if (drag) {
+        ASSERT_TRUE(Drag(OnCard(card, 40), mail_->BodyPoint()));
+      } else {
+        ASSERT_TRUE(ClickAt(mail_->BodyPoint()));
+        ASSERT_TRUE(DoubleClickAt(OnCard(card, 200)));
+      }
+      // The notice is Velquo's own window, named by its text; it may be gone again already.
+      EXPECT_NE(WaitForWindow(pdfName, 10s, false), 0u) << pdfName;
+      // The first paste may offer to add Thunderbird; the open box would take the next gesture.
+      if (WindowId offer = 0;
+          WaitUntil([&] { return (offer = FindByClass("MsgBox_Ex")) != 0; }, 3s)) {
+        ASSERT_TRUE(Agent({"windowactivate", "--sync", std::to_string(offer), "key", "Return"}));
+      }
+      draft = mail_->SaveDraft();
+      if (draft && draft->find("Content-Type: multipart/related") != std::string::npos) break;
     }
-    // The notice is Velquo's own window, named by its text; it may be gone again already.
-    EXPECT_NE(WaitForWindow(pdfName, 10s, false), 0u) << pdfName;
-    // The first paste may offer to add Thunderbird; the open box would take the next gesture.
-    if (WindowId offer = 0;
-        WaitUntil([&] { return (offer = FindByClass("MsgBox_Ex")) != 0; }, 3s)) {
-      ASSERT_TRUE(Agent({"windowactivate", "--sync", std::to_string(offer), "key", "Return"}));
-    }
-    const auto draft = mail_->SaveDraft();
     ASSERT_TRUE(draft.has_value());
     ExpectTextAndInlinePicture(*draft, phrase.pasted, phrase.files.png);
     EXPECT_THAT(*draft, ::testing::Not(HasSubstr(pdfName)));
