@@ -34,8 +34,8 @@ constexpr auto kSelectionWait = 200ms;
 // An owner that has not answered by then shows nothing.
 constexpr auto kAnswerWait = 200ms;
 // The copy ends as soon as the clipboard changes; an application that does not copy is given
-// up on after this.
-constexpr auto kCopyWait = 100ms;
+// up on after this (a busy machine's application may take a few frames to copy).
+constexpr auto kCopyWait = 300ms;
 
 constexpr std::string_view kOnNotice = "划词搜索已开启";
 constexpr std::string_view kOffNotice = "划词搜索已关闭";
