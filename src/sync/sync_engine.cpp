@@ -10,6 +10,7 @@
 
 #include "store/team_outbox.h"
 #include "store/team_tables.h"
+#include "store/write_ahead_log.h"
 #include "sync/team_session.h"
 
 namespace velquo {
@@ -84,6 +85,13 @@ bool SyncEngine::Start(std::string* error) {
   if (!store_.Open(options_.dataDir, OpenMode::Write)) {
     if (error) *error = store_.StartUpError();
     return false;
+  }
+  // Everything the engine writes can be pulled or answered again; 100 desks taking one change
+  // at once were waiting on each other's syncs. Best effort: a library that cannot keep the log
+  // syncs as before.
+  if (Joined(store_)) {
+    store_.WithConnection(
+        [](SqlRunner& sql) { return UseWriteAheadLog(sql, CommitSync::AtCheckpoint); }, false);
   }
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeFd_ < 0) {
