@@ -15,6 +15,7 @@
 #include "platform/qt/qt_icon_source.h"
 #include "platform/shell.h"
 #include "store/phrase_store.h"
+#include "store/write_ahead_log.h"
 #include "ui/main_window/category_bar.h"
 #include "ui/main_window/divider.h"
 #include "ui/main_window/library_watch.h"
@@ -120,7 +121,7 @@ class MainWindowTest : public QObject {
 
   void init() {
     QVERIFY(dataDir_.isValid());
-    QFile::remove(dataDir_.filePath("data"));
+    for (const char* file : {"data", "data-wal", "data-shm"}) QFile::remove(dataDir_.filePath(file));
     QDir(dataDir_.filePath("icon")).removeRecursively();
     qputenv("VELQUO_DATA_DIR", dataDir_.path().toUtf8());
     store_ = std::make_unique<PhraseStore>();
@@ -131,7 +132,10 @@ class MainWindowTest : public QObject {
     lastEditor_ = {};
   }
 
-  void cleanup() { window_.reset(); }
+  void cleanup() {
+    window_.reset();
+    store_.reset();
+  }
 
   void freshStartSelectsTheExamplesAndShowsTheirCards() {
     Start();
@@ -158,11 +162,27 @@ class MainWindowTest : public QObject {
     QVERIFY(shell_->Toasts().empty());  // a good library raises no notice
   }
 
+  void aChangeByAnotherProgramReloadsTheBarAndTheListOnTheSameCategory_data() {
+    QTest::addColumn<bool>("writeAheadLog");
+    QTest::newRow("rollback journal") << false;
+    // A team library: another program's commits land in the log, not in the file.
+    QTest::newRow("write-ahead log") << true;
+  }
   void aChangeByAnotherProgramReloadsTheBarAndTheListOnTheSameCategory() {
+    QFETCH(bool, writeAheadLog);
     Start();
+    if (writeAheadLog) {
+      QVERIFY(store_->WithConnection(
+          [](SqlRunner& sql) { return UseWriteAheadLog(sql, CommitSync::EachCommit); }, false));
+      store_->ChangedElsewhere();  // the switch counts as a change of its own
+    }
     Window().SelectChip(1);
     const int classId = Window().CurrentClassId();
     const int cards = Window().Cards()->Count();
+    // The command line's import, say, or the sync engine, which stays open: the last
+    // connection to close folds the log back into the file.
+    PhraseStore other;
+    QVERIFY(other.Open(dataDir_.path().toStdString()));
     int reloads = 0;
     LibraryWatch watch(
         QString::fromStdString(store_->DataFile().string()),
@@ -176,12 +196,8 @@ class MainWindowTest : public QObject {
     QTest::qWait(LibraryWatch::kSettleMs * 3);
     QCOMPARE(reloads, 0);
 
-    {
-      PhraseStore other;  // the command line's import, say
-      QVERIFY(other.Open(dataDir_.path().toStdString()));
-      QVERIFY(other.AddCategory("导入") > 0);
-      QVERIFY(other.AddPhrase("新", "导入的短语", "", classId));
-    }
+    QVERIFY(other.AddCategory("导入") > 0);
+    QVERIFY(other.AddPhrase("新", "导入的短语", "", classId));
     QTRY_COMPARE(Chips(Window()), (QStringList{"话术示例", "使用教程", "导入"}));
     QCOMPARE(Window().Bar()->Selected(), 1);
     QCOMPARE(Window().CurrentClassId(), classId);

@@ -21,15 +21,24 @@ LibraryWatch::LibraryWatch(const QString& file,
       reload_();
     }
   });
-  // The folder too: it sees the file come back when it was replaced (and the watch on it lost).
+  // The folder too: it sees a file come back when it was replaced (and the watch on it lost),
+  // and a write-ahead log appear.
   watcher_.addPath(QFileInfo(file_).absolutePath());
-  watcher_.addPath(file_);
+  WatchFiles();
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &LibraryWatch::Changed);
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &LibraryWatch::Changed);
 }
 
+void LibraryWatch::WatchFiles() {
+  // A library with a write-ahead log takes its commits there; the file itself changes only
+  // when the log is folded back.
+  for (const QString& file : {file_, file_ + QStringLiteral("-wal")}) {
+    if (!watcher_.files().contains(file) && QFileInfo::exists(file)) watcher_.addPath(file);
+  }
+}
+
 void LibraryWatch::Changed() {
-  if (!watcher_.files().contains(file_)) watcher_.addPath(file_);
+  WatchFiles();
   settle_.start();
 }
 

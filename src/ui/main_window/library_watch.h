@@ -10,7 +10,8 @@
 namespace velquo {
 
 // Follows changes another program makes to the library file while the windows show it (an
-// import from the command line, say). The file and its folder are watched; a burst of changes
+// import from the command line, say). The file, its write-ahead log and their folder are
+// watched; a burst of changes
 // ends in one check, and only a change from elsewhere reloads (our own writes refill what they
 // change themselves).
 class LibraryWatch : public QObject {
@@ -24,6 +25,7 @@ class LibraryWatch : public QObject {
                std::function<void()> reload, QObject* parent = nullptr);
 
  private:
+  void WatchFiles();
   void Changed();
 
   QString file_;
