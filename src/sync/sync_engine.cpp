@@ -86,13 +86,6 @@ bool SyncEngine::Start(std::string* error) {
     if (error) *error = store_.StartUpError();
     return false;
   }
-  // Everything the engine writes can be pulled or answered again; 100 desks taking one change
-  // at once were waiting on each other's syncs. Best effort: a library that cannot keep the log
-  // syncs as before.
-  if (Joined(store_)) {
-    store_.WithConnection(
-        [](SqlRunner& sql) { return UseWriteAheadLog(sql, CommitSync::AtCheckpoint); }, false);
-  }
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeFd_ < 0) {
     if (error) *error = "eventfd failed";
@@ -163,6 +156,13 @@ void SyncEngine::Report(bool online, const std::string& error, std::vector<std::
 }
 
 void SyncEngine::Run() {
+  // Everything the engine writes can be pulled or answered again; 100 desks taking one change
+  // at once were waiting on each other's syncs. Best effort: a library that cannot keep the log
+  // syncs as before. Here, not in Start: the switch may wait for another program's write.
+  if (Joined(store_)) {
+    store_.WithConnection(
+        [](SqlRunner& sql) { return UseWriteAheadLog(sql, CommitSync::AtCheckpoint); }, false);
+  }
   TeamSession session(store_, options_.dataDir);
   std::chrono::milliseconds retry = options_.firstRetry;
   std::string error;
