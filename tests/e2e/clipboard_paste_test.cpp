@@ -13,6 +13,7 @@
 #include "platform/qt/qt_clipboard.h"
 #include "platform/x11/x11_input_synth.h"
 #include "platform/x11/x11_window_system.h"
+#include "platform/x11/xcb_round_trip.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace velquo {
@@ -61,6 +62,13 @@ class ClipboardPasteTest : public ::testing::Test {
     EXPECT_TRUE(WaitUntil([&] { return !chat.Lines("paste").empty(); }, 10s, Pump));
     auto lines = chat.Lines("paste");
     return lines.empty() ? std::vector<std::string>{} : lines.back();
+  }
+
+  // A client stopped while it still read the old content left its request in our queue:
+  // answered here, it is not taken for a fetch of the next test's content.
+  void TearDown() override {
+    XcbRoundTrip(qApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+    WaitUntil([] { return false; }, 100ms, Pump);
   }
 
   QtClipboard clipboard_;
