@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QThread>
 #include <QUrl>
+#include <thread>
 
 #include "platform/x11/primary_selection.h"
 #include "platform/x11/selection_refusal.h"
@@ -140,7 +141,7 @@ auto QtClipboard::RunOnUi(F task) -> decltype(task()) {
 }
 
 bool QtClipboard::Set(const ClipboardContent& content) {
-  return RunOnUi([&] {
+  const bool owned = RunOnUi([&] {
     std::uint64_t generation;
     {
       std::lock_guard lock(fetch_->mutex);
@@ -174,6 +175,11 @@ bool QtClipboard::Set(const ClipboardContent& content) {
     clipboard->setMimeData(data);
     return clipboard->ownsClipboard();
   });
+  // X stamps the ownership with the millisecond of the last event Qt saw, and Qt takes a later
+  // owner with the same stamp for an older one: it neither counts nor reports it. A program
+  // copying on a key we send at once would go unseen, so the key has to come a millisecond on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return owned;
 }
 
 template <typename F>
