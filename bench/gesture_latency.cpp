@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "bench/shown_windows.h"
 #include "tests/e2e/real/chromium_page.h"
 #include "tests/e2e/velquo_desk.h"
 // After the test headers: X11's macros would break them.
@@ -24,62 +25,7 @@ namespace {
 
 using namespace e2e;
 using Clock = std::chrono::steady_clock;
-
-// Whether a window of WM_CLASS class `className` is shown, asked of the X server in process:
-// a poll through xdotool and xwininfo costs tens of milliseconds on a busy machine.
-class ShownWindows {
- public:
-  ShownWindows() : c_(xcb_connect(nullptr, nullptr)) {}
-  ~ShownWindows() { xcb_disconnect(c_); }
-  ShownWindows(const ShownWindows&) = delete;
-  ShownWindows& operator=(const ShownWindows&) = delete;
-
-  bool Shown(const std::string& className) {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-    // Top-level windows are the window manager's frames, the clients one level below them.
-    std::vector<xcb_window_t> windows = Children(root);
-    for (xcb_window_t frame : Children(root)) {
-      for (xcb_window_t client : Children(frame)) windows.push_back(client);
-    }
-    for (xcb_window_t w : windows) {
-      if (ClassOf(w) != className) continue;
-      xcb_get_window_attributes_reply_t* attributes =
-          xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
-      const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-      std::free(attributes);
-      if (viewable) return true;
-    }
-    return false;
-  }
-
- private:
-  std::vector<xcb_window_t> Children(xcb_window_t w) {
-    std::vector<xcb_window_t> children;
-    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr)) {
-      const xcb_window_t* first = xcb_query_tree_children(tree);
-      children.assign(first, first + xcb_query_tree_children_length(tree));
-      std::free(tree);
-    }
-    return children;
-  }
-
-  // WM_CLASS is "instance\0class\0".
-  std::string ClassOf(xcb_window_t w) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
-    std::string value;
-    if (reply) {
-      value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                   static_cast<std::size_t>(xcb_get_property_value_length(reply)));
-      std::free(reply);
-    }
-    const std::size_t split = value.find('\0');
-    if (split == std::string::npos) return {};
-    return std::string(value.c_str() + split + 1);
-  }
-
-  xcb_connection_t* c_;
-};
+using bench::ShownWindows;
 
 // Velquo on a library of one phrase with the fake chat client registered, the client beside it.
 class Bench : public VelquoDesk {

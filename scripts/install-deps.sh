@@ -72,6 +72,8 @@ test_packages=(
   gajim prosody python3-slixmpp
   # a mail compose window, and a plain GTK text editor
   thunderbird mousepad
+  # the yardstick of the start-up bench: a well-known Qt clipboard manager
+  copyq
   # the team library's server: the tests start throwaway clusters with its initdb and pg_ctl
   # (no system service is used)
   postgresql
