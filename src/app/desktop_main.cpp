@@ -1,4 +1,4 @@
-// The desktop program, started by velquo (see desktop_launch.h).
+// The desktop program, started by velquo (see program_launch.h).
 #include "app/desktop.h"
 
 int main(int argc, char** argv) {

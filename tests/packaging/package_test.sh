@@ -31,7 +31,7 @@ done
 root=$work/root
 dpkg -x "$deb" "$root"
 share=$root/usr/share
-for file in usr/bin/velquo usr/bin/velquo-desktop usr/share/applications/velquo.desktop \
+for file in usr/bin/velquo usr/bin/velquo-desktop usr/bin/velquo-cli usr/share/applications/velquo.desktop \
   usr/share/metainfo/io.github.velquo.velquo.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/velquo.svg; do
   [ -f "$root/$file" ] || fail "the package lacks /$file"

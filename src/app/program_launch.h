@@ -1,0 +1,14 @@
+#pragma once
+
+namespace velquo {
+
+// The programs velquo hands over to, installed beside it.
+inline constexpr const char* kDesktopProgram = "velquo-desktop";
+inline constexpr const char* kCliProgram = "velquo-cli";
+
+// Replaces this process with `program` from the same directory, with the same arguments: the
+// command velquo itself then loads no library, and the desktop none of the command line's
+// only. Returns only when that fails: the exit code 1, the reason on standard error.
+int LaunchBeside(const char* program, char** argv);
+
+}  // namespace velquo
