@@ -11,9 +11,8 @@ namespace velquo {
 
 // Follows changes another program makes to the library file while the windows show it (an
 // import from the command line, say). The file, its write-ahead log and their folder are
-// watched; a burst of changes
-// ends in one check, and only a change from elsewhere reloads (our own writes refill what they
-// change themselves).
+// watched; a burst of changes ends in one check, and only a change from elsewhere reloads (our
+// own writes refill what they change themselves).
 class LibraryWatch : public QObject {
   Q_OBJECT
  public:
