@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,8 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "bench/shown_windows.h"
-#include "bench/store_corpus.h"
+#include "percentile.h"
+#include "shown_windows.h"
+#include "store_corpus.h"
 #include "support/run_program.h"
 
 namespace velquo {
@@ -111,10 +111,8 @@ void Report(benchmark::State& state, const std::function<Start()>& once) {
     mb.push_back(start.mb);
     state.SetIterationTime(start.ms / 1e3);
   }
-  std::ranges::sort(ms);
-  std::ranges::sort(mb);
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["rss_MB"] = mb[mb.size() / 2];
+  state.counters["median_ms"] = bench::Percentile(ms, 50);
+  state.counters["rss_MB"] = bench::Percentile(mb, 50);
 }
 
 // Velquo on a library of state.range(0) generated phrases (0: the seeded sample library).

@@ -9,12 +9,12 @@
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
-#include "bench/shown_windows.h"
+#include "percentile.h"
+#include "shown_windows.h"
 #include "tests/e2e/real/chromium_page.h"
 #include "tests/e2e/velquo_desk.h"
 // After the test headers: X11's macros would break them.
@@ -69,9 +69,8 @@ void Measure(benchmark::State& state, const std::function<double()>& once) {
     ms.push_back(elapsed);
     state.SetIterationTime(elapsed / 1e3);
   }
-  std::ranges::sort(ms);
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+  state.counters["median_ms"] = bench::Percentile(ms, 50);
+  state.counters["p90_ms"] = bench::Percentile(ms, 90);
 }
 
 void BM_DropToPaste(benchmark::State& state) {

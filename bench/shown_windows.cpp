@@ -1,4 +1,4 @@
-#include "bench/shown_windows.h"
+#include "shown_windows.h"
 
 #include <cstdlib>
 #include <cstring>

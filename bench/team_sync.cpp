@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/uuid.h"
+#include "percentile.h"
 #include "store/phrase_store.h"
 #include "store/team_outbox.h"
 #include "support/pg_cluster.h"
@@ -28,17 +29,12 @@ namespace velquo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench::Percentile;
 using testing::PgCluster;
 using testing::TempDir;
 
 constexpr char kCategory[] = "00000000-0000-0000-0000-000000000001";
 constexpr char kPhrase[] = "00000000-0000-0000-0000-000000000002";
-
-double Percentile(const std::vector<double>& values, std::size_t percent) {
-  std::vector<double> sorted = values;
-  std::sort(sorted.begin(), sorted.end());
-  return sorted.empty() ? 0 : sorted[(sorted.size() * percent + 99) / 100 - 1];
-}
 
 void CountLatencies(benchmark::State& state, const std::vector<double>& ms) {
   state.counters["median_ms"] = Percentile(ms, 50);
@@ -47,7 +43,8 @@ void CountLatencies(benchmark::State& state, const std::vector<double>& ms) {
 
 // A team database with one category and one phrase; `ada` is its admin, `agnes` an agent.
 std::string TeamDatabase(PgCluster& cluster) {
-  static const bool roles = cluster.Sql("postgres", "CREATE ROLE ada LOGIN; CREATE ROLE agnes LOGIN");
+  static const bool roles =
+      cluster.Sql("postgres", "CREATE ROLE ada LOGIN; CREATE ROLE agnes LOGIN");
   const std::string db = cluster.CreateDatabase();
   PgConnection owner;
   PgError error;
@@ -179,8 +176,8 @@ void InitialJoin100k(benchmark::State& state) {
   for (auto _ : state) {
     TempDir dir;
     const auto start = Clock::now();
-    const pid_t pid = testing::StartProgram(
-        {VELQUO_BINARY, "--data-dir", dir.path().string(), "team", "join", cluster.Url(db, "agnes")});
+    const pid_t pid = testing::StartProgram({VELQUO_BINARY, "--data-dir", dir.path().string(),
+                                             "team", "join", cluster.Url(db, "agnes")});
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
