@@ -59,14 +59,9 @@ namespace {
 constexpr char kPullMarks[] =
     "SELECT c.revision, h.revision FROM velquo.revision_counter c, velquo.purge_horizon h";
 
-std::string PullCategories(bool full) {
-  return "SELECT " + std::string(kTeamCategoryColumns) + " FROM velquo.categories" +
-         (full ? " WHERE NOT deleted ORDER BY revision, uuid"
-               : " WHERE revision > $1 ORDER BY revision, uuid");
-}
-
-std::string PullPhrases(bool full) {
-  return "SELECT " + std::string(kTeamPhraseColumns) + " FROM velquo.phrases" +
+// The rows of `table` past the client's revision ($1), or all live ones for a full pull.
+std::string PullRows(std::string_view columns, std::string_view table, bool full) {
+  return "SELECT " + std::string(columns) + " FROM velquo." + std::string(table) +
          (full ? " WHERE NOT deleted ORDER BY revision, uuid"
                : " WHERE revision > $1 ORDER BY revision, uuid");
 }
@@ -111,8 +106,8 @@ TeamPull TeamServer::Pull(std::int64_t since) {
     const std::vector<PgResult> answers =
         pg_.Pipeline({{"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"},
                       {kPullMarks},
-                      {PullCategories(false), {since}},
-                      {PullPhrases(false), {since}},
+                      {PullRows(kTeamCategoryColumns, "categories", false), {since}},
+                      {PullRows(kTeamPhraseColumns, "phrases", false), {since}},
                       {"COMMIT"}});
     for (const PgResult& answer : answers) {
       if (answer.ok()) continue;
@@ -135,8 +130,8 @@ TeamPull TeamServer::Pull(std::int64_t since) {
     return pull;
   }
   const PgResult marks = pg_.Exec(kPullMarks);
-  const PgResult categories = pg_.Exec(PullCategories(true));
-  const PgResult phrases = pg_.Exec(PullPhrases(true));
+  const PgResult categories = pg_.Exec(PullRows(kTeamCategoryColumns, "categories", true));
+  const PgResult phrases = pg_.Exec(PullRows(kTeamPhraseColumns, "phrases", true));
   if (!ReadPull(marks, categories, phrases, pg_.User(), &pull)) return pull;
   if (!tx.Commit(&pull.error)) {
     pull.categories.clear();
