@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 // Bounds of the waits for other programs; each wait ends as soon as its event is seen.
 constexpr auto kFocusWait = 100ms;
 constexpr auto kFetchWait = 500ms;
-constexpr auto kGiveBackWait = 2000ms;
+constexpr auto kReplaceWait = 2000ms;
 // The restored main window may still cover the drop point for the X server; how long, and how
 // often, the drop target is looked for again.
 constexpr auto kDropRetryStep = 5ms;
@@ -129,13 +129,17 @@ void PasteDelivery::Complete(Session& session, bool offer) {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const PasteStep& step = steps[i];
     if (i > 0) {
-      // The next offer would replace the one the target may still be reading.
-      if (!FetchedAndStillThere(session) || !Offer(session, step)) break;
+      // The next offer replaces the one the target may still be reading, as giving the
+      // clipboard back would.
+      if (!FetchedAndStillThere(session, quietBeforeReplacing, kReplaceWait) ||
+          !Offer(session, step)) {
+        break;
+      }
       PressWithCtrl(p_.input, vk::kV);
     }
     const std::string postAction = step.postAction ? PostActionOf(target) : std::string();
     if (step.keyAfter.empty() && postAction.empty()) continue;
-    if (!FetchedAndStillThere(session)) break;
+    if (!FetchedAndStillThere(session, quietAfterFetch, 0ms)) break;
     if (!step.keyAfter.empty()) ReplayCombo(p_.input, step.keyAfter);
     if (!postAction.empty()) ReplayCombo(p_.input, postAction);
   }
@@ -154,7 +158,7 @@ void PasteDelivery::Complete(Session& session, bool offer) {
   if (session.saved.text || session.saved.html || !session.saved.files.empty() ||
       !session.saved.formats.empty()) {
     // Given back only once the target has the paste, and never over what the agent copied.
-    WaitForWholeFetch(p_.clipboard, kFetchWait, quietBeforeGivingBack, kGiveBackWait);
+    WaitForWholeFetch(p_.clipboard, kFetchWait, quietBeforeReplacing, kReplaceWait);
     if (p_.clipboard.ChangeCount() == session.ourChange) p_.clipboard.Set(session.saved);
   }
 }
@@ -165,10 +169,11 @@ std::string PasteDelivery::PostActionOf(const TargetRecord& target) {
   return cmd == kNoPostAction ? std::string() : cmd;
 }
 
-bool PasteDelivery::FetchedAndStillThere(const Session& session) {
+bool PasteDelivery::FetchedAndStillThere(const Session& session, std::chrono::milliseconds quiet,
+                                         std::chrono::milliseconds wholeBound) {
   // The target fetches the pasted content from us after it sees Ctrl+V; a key sent before
   // that could send the message without it. Past the bound, go ahead anyway.
-  WaitForWholeFetch(p_.clipboard, kFetchWait, quietAfterFetch);
+  WaitForWholeFetch(p_.clipboard, kFetchWait, quiet, wholeBound);
   // Unless the agent has turned to another window meanwhile: the keys would land there, and
   // an Enter would send whatever is typed in it.
   return !session.focused || p_.windows.WaitUntilActive(session.target.window, 0ms);

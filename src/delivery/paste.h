@@ -79,11 +79,12 @@ class PasteDelivery {
   // requests before its paste counts as whole. A test whose target fetches at once, and
   // only once, may set it to zero.
   std::chrono::milliseconds quietAfterFetch{40};
-  // How long the target's requests must have paused before the agent's clipboard is given
-  // back. A browser reads the text, then the HTML, with pauses of 50 ms and more on a busy
-  // machine, and drops the whole paste when the clipboard changes in between. A test whose
-  // target fetches at once, and only once, may set it to zero.
-  std::chrono::milliseconds quietBeforeGivingBack{300};
+  // How long the target's requests must have paused before the clipboard changes under it:
+  // the next step's offer, or the agent's clipboard given back. A browser reads the text,
+  // then the HTML, with pauses of 50 ms and more on a busy machine, and drops the whole paste
+  // when the clipboard changes in between. A test whose target fetches at once, and only
+  // once, may set it to zero.
+  std::chrono::milliseconds quietBeforeReplacing{300};
 
  private:
   // One delivery under way: its steps and what the clipboard held before.
@@ -107,9 +108,10 @@ class PasteDelivery {
   void Complete(Session& session, bool offer);
   // The application's post-action when the switch is on; empty when it has none.
   std::string PostActionOf(const TargetRecord& target);
-  // Waits until the target has fetched the offer, bounded; then whether keys may still go to
-  // it (the agent has not turned to another window).
-  bool FetchedAndStillThere(const Session& session);
+  // Waits until the target has fetched the offer and then asked nothing more for `quiet`,
+  // bounded; then whether keys may still go to it (the agent has not turned to another window).
+  bool FetchedAndStillThere(const Session& session, std::chrono::milliseconds quiet,
+                            std::chrono::milliseconds wholeBound);
   TargetRecord DropTargetAt(Point drop);
   void Pasted(const PhraseToDeliver& phrase);
 

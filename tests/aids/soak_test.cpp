@@ -66,7 +66,7 @@ class SoakTest : public FakeDeskTest {
   void SetUp() override {
     // The desk fetches each paste at its Ctrl+V, once.
     paste_.quietAfterFetch = std::chrono::milliseconds(0);
-    paste_.quietBeforeGivingBack = std::chrono::milliseconds(0);
+    paste_.quietBeforeReplacing = std::chrono::milliseconds(0);
     FakeDeskTest::SetUp();
     store_.KeepSearchCopy();
     AddApp({"WeChat", "WeChatMainWndForPC", 100, {0, 0, 700, 500}, "回车键", {vk::kReturn}});

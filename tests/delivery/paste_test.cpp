@@ -477,27 +477,46 @@ TEST_F(PasteTest, TheClipboardGetsBackWhatItHeldUnlessTheAgentCopiedMeanwhile) {
   EXPECT_EQ(clipboard_.Content().text, "copied meanwhile");
 }
 
-TEST_F(PasteTest, TheClipboardIsGivenBackOnlyAfterATargetThatPausesBetweenItsReads) {
-  ASSERT_TRUE(targets_.RecordLastClicked(editor_));
-  ClipboardContent before;
-  before.text = "the agent's";
-  ASSERT_TRUE(clipboard_.Set(before));
+TEST_F(PasteTest, TheClipboardChangesUnderATargetOnlyAfterItPausedBetweenItsReads) {
   // A browser on a busy machine: the text at once, the HTML 150 ms later. A clipboard that
-  // changed in between makes it drop the whole paste.
-  std::vector<std::optional<std::string>> read;
-  std::thread target([&] {
-    ASSERT_TRUE(testing::WaitUntil([&] { return input_.Events().size() >= kCtrlV.size(); }, 5s));
-    read.push_back(clipboard_.Content().text);
-    clipboard_.MarkFetched();
-    std::this_thread::sleep_for(150ms);
-    read.push_back(clipboard_.Content().text);
-    clipboard_.MarkFetched();
-  });
-  delivery_.DeliverFromList({"你好", ""});
-  target.join();
-  Finish();
-  EXPECT_EQ(read, (std::vector<std::optional<std::string>>{"你好", "你好"}));
-  EXPECT_EQ(clipboard_.Content().text, "the agent's");
+  // changed in between makes it drop the whole paste, whether the agent's clipboard was given
+  // back or the phrase's files were offered next.
+  processes_.SetImagePath(500, "/usr/lib/chromium/chromium");
+  const WindowId browser =
+      windows_.Add({.className = "Chromium", .pid = 500, .rect = {800, 600, 1200, 1000}});
+  struct Case {
+    const char* name;
+    WindowId target;
+    PhraseToDeliver phrase;
+    std::size_t offers;  // clipboard changes: each step's offer and the give-back
+  };
+  for (const Case& c : {Case{"given back", editor_, {"你好", ""}, 2},
+                        Case{"files next", browser, {"你好", "[file=/tmp/b.pdf]\r\n"}, 3}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(targets_.RecordLastClicked(c.target));
+    ClipboardContent before;
+    before.text = "the agent's";
+    ASSERT_TRUE(clipboard_.Set(before));
+    std::size_t changes = 0;
+    const int watch = clipboard_.WatchChanges([&] { ++changes; });
+    input_.Clear();
+    std::vector<std::optional<std::string>> read;
+    std::thread target([&] {
+      ASSERT_TRUE(testing::WaitUntil([&] { return input_.Events().size() >= kCtrlV.size(); }, 5s));
+      read.push_back(clipboard_.Content().text);
+      clipboard_.MarkFetched();
+      std::this_thread::sleep_for(150ms);
+      read.push_back(clipboard_.Content().text);
+      clipboard_.MarkFetched();
+    });
+    delivery_.DeliverFromList(c.phrase);
+    target.join();
+    Finish();
+    EXPECT_EQ(read, (std::vector<std::optional<std::string>>{"你好", "你好"}));
+    clipboard_.UnwatchChanges(watch);
+    EXPECT_EQ(changes, c.offers);
+    EXPECT_EQ(clipboard_.Content().text, "the agent's");
+  }
 }
 
 TEST_F(PasteTest, EveryGestureCountsTheUseOfThePhraseItPastedAndOnlyThat) {
