@@ -76,7 +76,10 @@ TEST_F(ThunderbirdTest, APhraseArrivesWithItsInlinePictureAndANoticeNamesThePdfT
   PhraseRow second = phrase.row;
   second.file.replace(second.file.find(phrase.files.pdf.string()), phrase.files.pdf.string().size(),
                       pdf.string());
-  ASSERT_TRUE(MakeLibrary({phrase.row, second}, {{"thunderbird"}}));
+  // Listed under the name of its program file (the launcher links to thunderbird-bin): an
+  // unlisted application gets the offer to add it, and the settings window that follows
+  // stops the recording of clicks while it is open.
+  ASSERT_TRUE(MakeLibrary({phrase.row, second}, {{"thunderbird-bin"}}));
   ASSERT_TRUE(StartVelquo());
   ASSERT_TRUE(FlipSwitch(kDoubleClickSwitch));
   for (const bool drag : {false, true}) {
@@ -95,11 +98,6 @@ TEST_F(ThunderbirdTest, APhraseArrivesWithItsInlinePictureAndANoticeNamesThePdfT
       }
       // The notice is Velquo's own window, named by its text; it may be gone again already.
       EXPECT_NE(WaitForWindow(pdfName, 10s, false), 0u) << pdfName;
-      // The first paste may offer to add Thunderbird; the open box would take the next gesture.
-      if (WindowId offer = 0;
-          WaitUntil([&] { return (offer = FindByClass("MsgBox_Ex")) != 0; }, 3s)) {
-        ASSERT_TRUE(Agent({"windowactivate", "--sync", std::to_string(offer), "key", "Return"}));
-      }
       draft = mail_->SaveDraft();
       if (draft && draft->find("Content-Type: multipart/related") != std::string::npos) break;
     }
