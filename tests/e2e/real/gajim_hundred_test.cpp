@@ -31,8 +31,14 @@ TEST_F(GajimHundredTest,
     // Text left in the box by an Enter that came too early would ride along with the next
     // message, or stay behind: every message is exactly the phrase.
     const auto messages = chat_.WaitForMessages(before + i, 10s);
-    ASSERT_EQ(messages.size(), before + i)
-        << "delivery " << i << "; received " << nlohmann::json(chat_.Messages()).dump();
+    if (messages.size() != before + i) {
+      // Tells a paste whose Enter was lost (the text sits in the box, an Enter sends it) from
+      // a delivery that never happened.
+      const bool sentByHand = chat_.FocusInput() && Keys({"Return"}) &&
+                              !chat_.WaitForMessages(before + i, 5s).empty();
+      FAIL() << "delivery " << i << (sentByHand ? ": the text sat in the box" : ": nothing in the box")
+             << "; received " << nlohmann::json(chat_.Messages()).dump();
+    }
     ASSERT_EQ(messages.back().value("body", ""), "您好🙂，请稍等") << "delivery " << i;
   }
   // The box is empty after the last: an Enter sends nothing.
