@@ -38,15 +38,15 @@ std::string FilesOf(const PhraseToDeliver& phrase) {
   return "\r\n" + phrase.fileColumn;
 }
 
-// Until another application has fetched the offer (within `bound`) and then asked nothing
-// more for `quiet` (all within `wholeBound`, at least `bound`): a client may read several of
-// our formats in turn, and a key sent between two of its requests would still overtake the
-// paste. False when nothing was fetched.
-bool WaitForWholeFetch(Clipboard& clipboard, std::chrono::milliseconds bound,
+// Until another application has fetched the offer more than `since` times (within `bound`)
+// and then asked nothing more for `quiet` (all within `wholeBound`, at least `bound`): a
+// client may read several of our formats in turn, and a key sent between two of its requests
+// would still overtake the paste. False when nothing was fetched.
+bool WaitForWholeFetch(Clipboard& clipboard, std::uint64_t since, std::chrono::milliseconds bound,
                        std::chrono::milliseconds quiet,
                        std::chrono::milliseconds wholeBound = 0ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::max(bound, wholeBound);
-  if (!clipboard.WaitForFetch(0, bound)) return false;
+  if (!clipboard.WaitForFetch(since, bound)) return false;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -110,7 +110,7 @@ void PasteDelivery::DeliverOnDrop(Point drop, const PhraseToDeliver& phrase) {
       if (!session->focused && p_.targets.Activate(p_.windows.RootOwner(target.window))) {
         session->focused = p_.windows.WaitUntilActive(target.window, kFocusWait);
       }
-      PressWithCtrl(p_.input, vk::kV);
+      PressPaste(*session);
       Pasted(phrase);
     }
     // The drag removed both hooks; they come back whether or not anything was pasted.
@@ -135,7 +135,7 @@ void PasteDelivery::Complete(Session& session, bool offer) {
           !Offer(session, step)) {
         break;
       }
-      PressWithCtrl(p_.input, vk::kV);
+      PressPaste(session);
     }
     const std::string postAction = step.postAction ? PostActionOf(target) : std::string();
     if (step.keyAfter.empty() && postAction.empty()) continue;
@@ -158,7 +158,8 @@ void PasteDelivery::Complete(Session& session, bool offer) {
   if (session.saved.text || session.saved.html || !session.saved.files.empty() ||
       !session.saved.formats.empty()) {
     // Given back only once the target has the paste, and never over what the agent copied.
-    WaitForWholeFetch(p_.clipboard, kFetchWait, quietBeforeReplacing, kReplaceWait);
+    WaitForWholeFetch(p_.clipboard, session.fetchesBeforePaste, kFetchWait, quietBeforeReplacing,
+                      kReplaceWait);
     if (p_.clipboard.ChangeCount() == session.ourChange) p_.clipboard.Set(session.saved);
   }
 }
@@ -173,7 +174,7 @@ bool PasteDelivery::FetchedAndStillThere(const Session& session, std::chrono::mi
                                          std::chrono::milliseconds wholeBound) {
   // The target fetches the pasted content from us after it sees Ctrl+V; a key sent before
   // that could send the message without it. Past the bound, go ahead anyway.
-  WaitForWholeFetch(p_.clipboard, kFetchWait, quiet, wholeBound);
+  WaitForWholeFetch(p_.clipboard, session.fetchesBeforePaste, kFetchWait, quiet, wholeBound);
   // Unless the agent has turned to another window meanwhile: the keys would land there, and
   // an Enter would send whatever is typed in it.
   return !session.focused || p_.windows.WaitUntilActive(session.target.window, 0ms);
@@ -212,9 +213,14 @@ std::optional<PasteDelivery::Session> PasteDelivery::PasteByKeyboard(const Phras
   std::optional<Session> session = Prepare(phrase, target);
   if (!session) return std::nullopt;
   session->focused = p_.windows.WaitUntilActive(target.window, kFocusWait);
-  PressWithCtrl(p_.input, vk::kV);
+  PressPaste(*session);
   Pasted(phrase);
   return session;
+}
+
+void PasteDelivery::PressPaste(Session& session) {
+  session.fetchesBeforePaste = p_.clipboard.FetchCount();
+  PressWithCtrl(p_.input, vk::kV);
 }
 
 void PasteDelivery::Pasted(const PhraseToDeliver& phrase) {

@@ -93,6 +93,9 @@ class PasteDelivery {
     PastePlan plan;
     ClipboardContent saved;
     std::uint64_t ourChange = 0;  // the clipboard's change count after our last offer
+    // The last offer's fetches when its Ctrl+V was sent. Those before are no paste: a
+    // clipboard manager reads every new content as it comes.
+    std::uint64_t fetchesBeforePaste = 0;
     bool focused = false;         // the target was seen to have the focus at the first Ctrl+V
   };
 
@@ -100,6 +103,8 @@ class PasteDelivery {
   // clipboard could not be taken.
   std::optional<Session> Prepare(const PhraseToDeliver& phrase, const TargetRecord& target);
   bool Offer(Session& session, const PasteStep& step);
+  // Ctrl+V into the target, for the offer on the clipboard.
+  void PressPaste(Session& session);
   // Focuses the target and pastes the first step there; nothing (with a notice) when nothing
   // was pasted.
   std::optional<Session> PasteByKeyboard(const PhraseToDeliver& phrase, const TargetRecord& target);

@@ -325,7 +325,9 @@ TEST_F(PasteTest, ThePostActionFollowsOnlyARealCombinationWithTheSwitchOn) {
   ASSERT_TRUE(targets_.RecordLastClicked(wechat_));
   int id = store_.AddTargetApp("WeChat", "/opt/wechat/WeChat", "");
   // The target fetches every paste at once.
-  clipboard_.WatchChanges([&] { clipboard_.MarkFetched(); });
+  clipboard_.whileWaitingForFetch = [&] {
+    if (clipboard_.FetchCount() == 0) clipboard_.MarkFetched();
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cmd);
     store_.SetTargetAppCmd(id, c.cmd);
@@ -349,6 +351,20 @@ TEST_F(PasteTest, ThePostActionWaitsForTheTargetToFetchThePaste) {
   clipboard_.MarkFetched();
   Finish();
   EXPECT_EQ(input_.Events(), Join({kCtrlV, kEnter}));
+
+  // A clipboard manager reads each new content as it comes, before the Ctrl+V: that read is
+  // not the target's, and the Enter still waits.
+  input_.Clear();
+  const int manager = clipboard_.WatchChanges([&] { clipboard_.MarkFetched(); });
+  delivery_.DeliverFromList({"你好", ""});
+  ASSERT_TRUE(testing::WaitUntil([&] { return input_.Events().size() == 4; }, 2s));
+  // Longer than the quiet after a fetch, within the wait for one.
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(input_.Events(), kCtrlV);
+  clipboard_.MarkFetched();
+  Finish();
+  EXPECT_EQ(input_.Events(), Join({kCtrlV, kEnter}));
+  clipboard_.UnwatchChanges(manager);
 
   // A target that never fetches still gets its Enter once the wait is over.
   input_.Clear();
