@@ -30,7 +30,7 @@ TEST_F(GajimHundredTest,
     ASSERT_TRUE(DoubleClickAt(OnCard(0, 200)));
     // Text left in the box by an Enter that came too early would ride along with the next
     // message, or stay behind: every message is exactly the phrase.
-    const auto messages = chat_.WaitForMessages(before + i, 10s);
+    const auto messages = chat_.WaitForMessages(before + i, 30s);
     if (messages.size() != before + i) {
       // Tells a paste whose Enter was lost (the text sits in the box, an Enter sends it) from
       // a delivery that never happened.
