@@ -19,7 +19,9 @@ using namespace std::chrono_literals;
 
 // Bounds of the waits for other programs; each wait ends as soon as its event is seen.
 constexpr auto kFocusWait = 100ms;
-constexpr auto kFetchWait = 500ms;
+// A starved target can take a second to read the paste, and a key sent before it does may be
+// taken by the nested event loops some clients run while they look at the clipboard.
+constexpr auto kFetchWait = 2000ms;
 constexpr auto kReplaceWait = 2000ms;
 // The restored main window may still cover the drop point for the X server; how long, and how
 // often, the drop target is looked for again.

@@ -3,9 +3,12 @@
 // what Velquo delivers there, with Enter as the post-action.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <iostream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/real/gajim_chat.h"
 
@@ -112,6 +115,33 @@ TEST_F(GajimChatTest, ThePhraseArrivesAsAMessageThenItsPictureAndPdfAsUploadsByD
     EXPECT_EQ(messages[before].value("body", ""), phrase.pasted);
     EXPECT_EQ(UploadsFrom(messages, before + 1), Sha256sOf(phrase.files));
   }
+}
+
+TEST_F(GajimChatTest, TheEnterWaitsForAGajimThatGetsNoProcessorForAWhileAfterTheDoubleClick) {
+  ASSERT_TRUE(MakeLibrary({{"您好[微笑]，请稍等", ""}}, {{chat_->WindowClass(), "回车键"}}));
+  ASSERT_TRUE(StartVelquo());
+  ASSERT_TRUE(FlipSwitch(kDoubleClickSwitch));
+  ASSERT_TRUE(chat_->FocusInput());
+  const std::size_t before = chat_->Messages().size();
+  std::string pid;
+  ASSERT_TRUE(Agent({"getwindowpid", std::to_string(chat_->window())}, &pid));
+  // A starved machine: Gajim runs again only 1.2 s after the double-click. Its paste handler
+  // then waits in nested main loops for a file list and pictures before it reads the text,
+  // and those loops take any Enter already queued: one sent before the text was read would
+  // find the box empty and leave the text behind.
+  const pid_t gajim = std::stoi(pid);
+  ASSERT_EQ(kill(gajim, SIGSTOP), 0);
+  const bool clicked = DoubleClickAt(OnCard(0, 200));
+  std::this_thread::sleep_for(1200ms);
+  ASSERT_EQ(kill(gajim, SIGCONT), 0);
+  ASSERT_TRUE(clicked);
+  const auto messages = chat_->WaitForMessages(before + 1, 30s);
+  ASSERT_EQ(messages.size(), before + 1) << nlohmann::json(chat_->Messages()).dump();
+  EXPECT_EQ(messages.back().value("body", ""), "您好🙂，请稍等");
+  // Nothing was left in the box: an Enter there sends nothing more.
+  ASSERT_TRUE(chat_->FocusInput());
+  ASSERT_TRUE(Keys({"Return"}));
+  EXPECT_TRUE(chat_->WaitForMessages(before + 2, 2s).empty());
 }
 
 TEST_F(GajimChatTest, GajimRegisteredThroughTheOfferIsListedByItsWindowClass) {
