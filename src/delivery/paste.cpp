@@ -22,7 +22,8 @@ constexpr auto kFocusWait = 100ms;
 // A starved target can take a second to read the paste, and a key sent before it does may be
 // taken by the nested event loops some clients run while they look at the clipboard.
 constexpr auto kFetchWait = 2000ms;
-constexpr auto kReplaceWait = 2000ms;
+// How long a target may go on reading our formats, once it has begun, before we go on anyway.
+constexpr auto kReadingWait = 2000ms;
 // The restored main window may still cover the drop point for the X server; how long, and how
 // often, the drop target is looked for again.
 constexpr auto kDropRetryStep = 5ms;
@@ -40,15 +41,13 @@ std::string FilesOf(const PhraseToDeliver& phrase) {
   return "\r\n" + phrase.fileColumn;
 }
 
-// Until another application has fetched the offer more than `since` times (within `bound`)
-// and then asked nothing more for `quiet` (all within `wholeBound`, at least `bound`): a
+// Until another application has fetched the offer more than `since` times (within
+// kFetchWait) and then asked nothing more for `quiet` (within kReadingWait of that fetch): a
 // client may read several of our formats in turn, and a key sent between two of its requests
 // would still overtake the paste. False when nothing was fetched.
-bool WaitForWholeFetch(Clipboard& clipboard, std::uint64_t since, std::chrono::milliseconds bound,
-                       std::chrono::milliseconds quiet,
-                       std::chrono::milliseconds wholeBound = 0ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::max(bound, wholeBound);
-  if (!clipboard.WaitForFetch(since, bound)) return false;
+bool WaitForWholeFetch(Clipboard& clipboard, std::uint64_t since, std::chrono::milliseconds quiet) {
+  if (!clipboard.WaitForFetch(since, kFetchWait)) return false;
+  const auto deadline = std::chrono::steady_clock::now() + kReadingWait;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -133,15 +132,12 @@ void PasteDelivery::Complete(Session& session, bool offer) {
     if (i > 0) {
       // The next offer replaces the one the target may still be reading, as giving the
       // clipboard back would.
-      if (!FetchedAndStillThere(session, quietBeforeReplacing, kReplaceWait) ||
-          !Offer(session, step)) {
-        break;
-      }
+      if (!FetchedAndStillThere(session, quietBeforeReplacing) || !Offer(session, step)) break;
       PressPaste(session);
     }
     const std::string postAction = step.postAction ? PostActionOf(target) : std::string();
     if (step.keyAfter.empty() && postAction.empty()) continue;
-    if (!FetchedAndStillThere(session, quietAfterFetch, 0ms)) break;
+    if (!FetchedAndStillThere(session, quietAfterFetch)) break;
     if (!step.keyAfter.empty()) ReplayCombo(p_.input, step.keyAfter);
     if (!postAction.empty()) ReplayCombo(p_.input, postAction);
   }
@@ -160,8 +156,7 @@ void PasteDelivery::Complete(Session& session, bool offer) {
   if (session.saved.text || session.saved.html || !session.saved.files.empty() ||
       !session.saved.formats.empty()) {
     // Given back only once the target has the paste, and never over what the agent copied.
-    WaitForWholeFetch(p_.clipboard, session.fetchesBeforePaste, kFetchWait, quietBeforeReplacing,
-                      kReplaceWait);
+    WaitForWholeFetch(p_.clipboard, session.fetchesBeforePaste, quietBeforeReplacing);
     if (p_.clipboard.ChangeCount() == session.ourChange) p_.clipboard.Set(session.saved);
   }
 }
@@ -172,11 +167,10 @@ std::string PasteDelivery::PostActionOf(const TargetRecord& target) {
   return cmd == kNoPostAction ? std::string() : cmd;
 }
 
-bool PasteDelivery::FetchedAndStillThere(const Session& session, std::chrono::milliseconds quiet,
-                                         std::chrono::milliseconds wholeBound) {
+bool PasteDelivery::FetchedAndStillThere(const Session& session, std::chrono::milliseconds quiet) {
   // The target fetches the pasted content from us after it sees Ctrl+V; a key sent before
   // that could send the message without it. Past the bound, go ahead anyway.
-  WaitForWholeFetch(p_.clipboard, session.fetchesBeforePaste, kFetchWait, quiet, wholeBound);
+  WaitForWholeFetch(p_.clipboard, session.fetchesBeforePaste, quiet);
   // Unless the agent has turned to another window meanwhile: the keys would land there, and
   // an Enter would send whatever is typed in it.
   return !session.focused || p_.windows.WaitUntilActive(session.target.window, 0ms);

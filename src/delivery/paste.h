@@ -96,7 +96,7 @@ class PasteDelivery {
     // The last offer's fetches when its Ctrl+V was sent. Those before are no paste: a
     // clipboard manager reads every new content as it comes.
     std::uint64_t fetchesBeforePaste = 0;
-    bool focused = false;         // the target was seen to have the focus at the first Ctrl+V
+    bool focused = false;  // the target was seen to have the focus at the first Ctrl+V
   };
 
   // Plans the paste and puts its first offer on the clipboard, telling the agent when the
@@ -115,8 +115,7 @@ class PasteDelivery {
   std::string PostActionOf(const TargetRecord& target);
   // Waits until the target has fetched the offer and then asked nothing more for `quiet`,
   // bounded; then whether keys may still go to it (the agent has not turned to another window).
-  bool FetchedAndStillThere(const Session& session, std::chrono::milliseconds quiet,
-                            std::chrono::milliseconds wholeBound);
+  bool FetchedAndStillThere(const Session& session, std::chrono::milliseconds quiet);
   TargetRecord DropTargetAt(Point drop);
   void Pasted(const PhraseToDeliver& phrase);
 

@@ -34,10 +34,11 @@ TEST_F(GajimHundredTest,
     if (messages.size() != before + i) {
       // Tells a paste whose Enter was lost (the text sits in the box, an Enter sends it) from
       // a delivery that never happened.
-      const bool sentByHand = chat_.FocusInput() && Keys({"Return"}) &&
-                              !chat_.WaitForMessages(before + i, 5s).empty();
-      FAIL() << "delivery " << i << (sentByHand ? ": the text sat in the box" : ": nothing in the box")
-             << "; received " << nlohmann::json(chat_.Messages()).dump();
+      const bool sentByHand =
+          chat_.FocusInput() && Keys({"Return"}) && !chat_.WaitForMessages(before + i, 5s).empty();
+      FAIL() << "delivery " << i
+             << (sentByHand ? ": the text sat in the box" : ": nothing in the box") << "; received "
+             << nlohmann::json(chat_.Messages()).dump();
     }
     ASSERT_EQ(messages.back().value("body", ""), "您好🙂，请稍等") << "delivery " << i;
   }

@@ -2,7 +2,6 @@
 // a pasted picture and a pasted file list as uploads, once the send-files page is confirmed;
 // what Velquo delivers there, with Enter as the post-action.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <iostream>
